@@ -1,0 +1,19 @@
+# How kelo compiles the kernel library: freestanding, with the plain names,
+# and with no path of the build machine left in the object.
+include(${CMAKE_CURRENT_LIST_DIR}/../lib/libkern/libkern.cmake)
+
+list(TRANSFORM LIBKERN_SRCS PREPEND ${PROJECT_SOURCE_DIR}/)
+
+function(kelo_libkern_target target)
+	target_sources(${target} PRIVATE ${LIBKERN_SRCS})
+	target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sys)
+	target_compile_definitions(${target} PRIVATE _KELO_LIBKERN)
+	target_compile_options(${target} PRIVATE
+		-nostdinc -ffreestanding -fno-builtin -fno-exceptions -fno-rtti
+		-fno-stack-protector -fstack-usage
+		# The build dir may lie inside the source dir; GCC takes the last
+		# map that matches, so the more specific one goes last.
+		-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+		-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+	kelo_strict(${target})
+endfunction()

@@ -1,0 +1,4 @@
+# The kernel library's sources, as paths below the tree's root.
+set(LIBKERN_SRCS
+	common/lib/libc/string/strpbrk.cpp
+)

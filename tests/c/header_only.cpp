@@ -1,0 +1,6 @@
+// The header with a hosted <cstring> beside it, in either order.
+#include <cstring>
+#include <lib/libkern/libkern.h>
+#include <string.h>
+
+char *(*header_only_entry)(const char *, const char *) = kelons_strpbrk;

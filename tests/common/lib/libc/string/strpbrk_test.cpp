@@ -1,0 +1,276 @@
+#include <lib/libkern/libkern.h>
+
+#include "support/doubles.h"
+#include "support/stack.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace
+{
+
+// The plain definition: the first byte of s found anywhere in charset.
+const char *reference(const char *s, const char *charset)
+{
+	for (; *s != '\0'; s++)
+		for (const char *c = charset; *c != '\0'; c++)
+			if (*s == *c)
+				return s;
+	return nullptr;
+}
+
+std::string bytes(std::initializer_list<int> v)
+{
+	std::string out;
+	for (int b : v)
+		out += static_cast<char>(b);
+	return out;
+}
+
+// The address just past a readable page, whose next page faults on access.
+const char *unreadable()
+{
+	static const char *page = [] {
+		const long size = sysconf(_SC_PAGESIZE);
+		void *m = mmap(nullptr, static_cast<std::size_t>(2 * size),
+		               PROT_READ | PROT_WRITE,
+		               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		if (m == MAP_FAILED)
+			return static_cast<const char *>(nullptr);
+		char *p = static_cast<char *>(m) + size;
+		mprotect(p, static_cast<std::size_t>(size), PROT_NONE);
+		return static_cast<const char *>(p);
+	}();
+	return page;
+}
+
+class Strpbrk : public ::testing::Test
+{
+      protected:
+	void SetUp() override
+	{
+		doubles::reset();
+	}
+	void TearDown() override
+	{
+		doubles::reset();
+	}
+
+	// Every paint gives the same answer, the reference's.
+	void expect_found(const std::string &s, const std::string &charset,
+	                  long at)
+	{
+		for (const Paint &p : paints()) {
+			SCOPED_TRACE("paint " + p.name);
+			const char *got =
+			    strpbrk_on(p, s.c_str(), charset.c_str());
+			EXPECT_EQ(got, at < 0 ? nullptr : s.c_str() + at);
+			EXPECT_EQ(got, reference(s.c_str(), charset.c_str()));
+		}
+	}
+};
+
+struct Case {
+	const char *name;
+	std::string s, charset;
+	long at; // -1: no match
+};
+
+TEST_F(Strpbrk, ExamplesUnderEveryStackPaint)
+{
+	const Case cases[] = {
+	    {"two members", "hello world", "ow", 4},
+	    {"order of set is irrelevant", "hello world", "wo", 4},
+	    {"no member in s", "hello world", "xyz", -1},
+	    {"one member", "hello world", "w", 6},
+	    {"empty s", "", "ab", -1},
+	    {"empty set", "hello world", "", -1},
+	    {"first byte", "hello world", "dh", 0},
+	    {"last byte", "hello world", "dz", 10},
+	    {"repeats take no slot", "xxbaaa", "aaab", 2},
+	    {"high bytes", bytes({'a', 'b', 'c', 0xff}), bytes({0xff, 0xfe}),
+	     3},
+	    {"high byte is not its signed twin", bytes({0x7f, 0x01, 0x81}),
+	     bytes({0x81, 0xfe}), 2},
+	    {"low bytes", bytes({'a', 0x02, 0x01}), bytes({0x01, 0x03}), 2},
+	    {"same string", "hello", "hello", 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		expect_found(c.s, c.charset, c.at);
+	}
+}
+
+TEST_F(Strpbrk, EveryByteValueIsFoundAsItself)
+{
+	std::string all; // 1 .. 255, byte b at index b - 1
+	for (int b = 1; b < 256; b++)
+		all += static_cast<char>(b);
+	for (int b = 1; b < 256; b++) {
+		SCOPED_TRACE("byte " + std::to_string(b));
+		const int next = b % 255 + 1;
+		expect_found(all, bytes({b, b}), b - 1);
+		expect_found(all, bytes({next, b}), std::min(b, next) - 1);
+		std::string without = all;
+		without.erase(static_cast<std::size_t>(b - 1), 1);
+		expect_found(without, bytes({b, b}), -1);
+	}
+}
+
+TEST_F(Strpbrk, FullAndNearlyFullSets)
+{
+	std::string all;
+	for (int round = 0; round < 2; round++)
+		for (int b = 255; b >= 1; b--)
+			all += static_cast<char>(b);
+	expect_found("hello", all, 0);
+	expect_found(bytes({0xff}), all, 0);
+	expect_found("", all, -1);
+
+	for (int missing : {1, 0x61, 0x7f, 0x80, 0xff}) {
+		SCOPED_TRACE("missing " + std::to_string(missing));
+		std::string set = all;
+		set.erase(std::remove(set.begin(), set.end(),
+		                      static_cast<char>(missing)),
+		          set.end());
+		const std::string m(3, static_cast<char>(missing));
+		expect_found(m, set, -1);
+		expect_found(m + static_cast<char>(missing % 255 + 1), set, 3);
+	}
+}
+
+TEST_F(Strpbrk, SameStringAsBothArguments)
+{
+	for (const char *s : {"ab", "hello world", "\x80\x80", "zyxwvu"})
+		EXPECT_EQ(kelons_strpbrk(s, s), s);
+}
+
+TEST_F(Strpbrk, EmptySetAnswersWithoutReadingS)
+{
+	EXPECT_EQ(kelons_strpbrk(unreadable(), ""), nullptr);
+	EXPECT_TRUE(doubles::reports().empty());
+	EXPECT_TRUE(doubles::strchr_calls().empty());
+}
+
+TEST_F(Strpbrk, OneByteSetIsHandedToStrchr)
+{
+	const char *const canary = "returned as is";
+	for (int b : {0x77, 0x01, 0x7f, 0x80, 0xe9, 0xff}) {
+		for (const char *s : {"hello world", ""}) {
+			SCOPED_TRACE("byte " + std::to_string(b));
+			doubles::reset();
+			doubles::strchr_answers(canary);
+			const std::string set = bytes({b});
+			EXPECT_EQ(kelons_strpbrk(s, set.c_str()), canary);
+			ASSERT_EQ(doubles::strchr_calls().size(), 1u);
+			EXPECT_EQ(doubles::strchr_calls()[0].s, s);
+			EXPECT_EQ(doubles::strchr_calls()[0].c, b);
+		}
+	}
+}
+
+TEST_F(Strpbrk, LargerSetsNeverCallStrchr)
+{
+	const char *s = "hello world";
+	EXPECT_EQ(kelons_strpbrk(s, "ow"), s + 4);
+	EXPECT_EQ(kelons_strpbrk(s, "ww"), s + 6);
+	EXPECT_TRUE(doubles::strchr_calls().empty());
+}
+
+// The line of the source that holds the text, 0 when none does.
+int line_of(const std::string &file, const std::string &text)
+{
+	std::ifstream in(std::string(KELO_SOURCE_DIR) + "/" + file);
+	std::string line;
+	for (int n = 1; std::getline(in, line); n++)
+		if (line.find(text) != std::string::npos)
+			return n;
+	return 0;
+}
+
+TEST_F(Strpbrk, NullArgumentsAreReportedThenAnsweredNull)
+{
+	const std::string s_text = "s != ((void *)0)";
+	const std::string set_text = "charset != ((void *)0)";
+	struct NullCase {
+		const char *name;
+		const char *s, *charset;
+		std::vector<std::string> expressions;
+	} cases[] = {
+	    {"null s", nullptr, unreadable(), {s_text}},
+	    {"null charset", unreadable(), nullptr, {set_text}},
+	    {"both null, s first", nullptr, nullptr, {s_text, set_text}},
+	};
+	for (const NullCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		doubles::reset();
+		EXPECT_EQ(kelons_strpbrk(c.s, c.charset), nullptr);
+		ASSERT_EQ(doubles::reports().size(), c.expressions.size());
+		for (std::size_t i = 0; i < c.expressions.size(); i++) {
+			const doubles::Report &r = doubles::reports()[i];
+			EXPECT_EQ(r.format, "kernel %sassertion \"%s\" failed: "
+			                    "file \"%s\", line %d ");
+			EXPECT_EQ(r.qualifier, "");
+			EXPECT_EQ(r.expression, c.expressions[i]);
+			EXPECT_EQ(r.file, "common/lib/libc/string/strpbrk.cpp");
+			EXPECT_EQ(r.line,
+			          line_of(r.file,
+			                  "KASSERT(" + c.expressions[i] + ")"));
+			EXPECT_NE(r.line, 0);
+		}
+		EXPECT_TRUE(doubles::strchr_calls().empty());
+	}
+}
+
+std::string random_string(std::mt19937 &rng, std::size_t max_len)
+{
+	// Mostly a small alphabet so that matches happen, sometimes any byte.
+	static const char alphabet[] = "ab\x01\x7f\x80\xff";
+	std::string out(rng() % (max_len + 1), ' ');
+	for (char &c : out)
+		c = rng() % 4 != 0 ? alphabet[rng() % (sizeof alphabet - 1)]
+		                   : static_cast<char>(rng() % 255 + 1);
+	return out;
+}
+
+TEST_F(Strpbrk, AgreesWithReferenceOnRandomStrings)
+{
+	std::mt19937 rng(42);
+	for (int i = 0; i < 20000; i++) {
+		const std::string s = random_string(rng, 40);
+		const std::string set = random_string(rng, 12);
+		const Paint &p = paints()[rng() % paints().size()];
+		ASSERT_EQ(strpbrk_on(p, s.c_str(), set.c_str()),
+		          reference(s.c_str(), set.c_str()))
+		    << "case " << i << " paint " << p.name;
+	}
+}
+
+TEST_F(Strpbrk, ConcurrentCallersShareNothing)
+{
+	std::vector<std::thread> threads;
+	std::vector<int> wrong(8, 0);
+	for (unsigned t = 0; t < wrong.size(); t++)
+		threads.emplace_back([t, &wrong] {
+			std::mt19937 rng(t);
+			for (int i = 0; i < 5000; i++) {
+				const std::string s = random_string(rng, 64);
+				const std::string set = random_string(rng, 16);
+				if (kelons_strpbrk(s.c_str(), set.c_str()) !=
+				    reference(s.c_str(), set.c_str()))
+					wrong[t]++;
+			}
+		});
+	for (std::thread &t : threads)
+		t.join();
+	EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+/* Carries the whole of libkelo.a into a shared object linked -z text. */
+int kelo_text_probe;

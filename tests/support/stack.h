@@ -1,0 +1,22 @@
+// Calls made from a stack whose unused part below the caller was painted
+// first, so that the callee's frame starts out holding chosen bytes.
+#ifndef KELO_TESTS_SUPPORT_STACK_H
+#define KELO_TESTS_SUPPORT_STACK_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct Paint {
+	std::string name;
+	std::vector<unsigned char> bytes; // repeated below the caller
+};
+
+// Zeros, ones, random bytes, and descending ramps: with those, any two
+// tables 256 bytes apart give t[u[c]] == c for every c, so a stale entry
+// always names a slot holding that very byte.
+const std::vector<Paint> &paints();
+
+char *strpbrk_on(const Paint &paint, const char *s, const char *charset);
+
+#endif

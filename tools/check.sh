@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs every target's tests and sums them up; fails if any target failed or
+# ran no test.
+set -u
+passed=0 failed=0 status=0
+for preset in "$@"; do
+	echo "== tests: $preset"
+	log=build/$preset/ctest.log
+	ctest --preset "$preset" 2>&1 | tee "$log"
+	[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+	line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+	if [ -z "$line" ]; then
+		echo "$preset: ran no test"
+		status=1
+		continue
+	fi
+	total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+	bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
+	passed=$((passed + total - bad)) failed=$((failed + bad))
+done
+echo "targets: $*"
+echo "check: $passed passed, $failed failed"
+exit $status

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the named verbs need and the machine lacks.
+# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install)
+set -eu
+
+need=()
+want() { # want PACKAGE TEST...: the package when the test fails
+	local pkg=$1; shift
+	"$@" >/dev/null 2>&1 || need+=("$pkg")
+}
+has() { command -v "$1"; }
+
+for verb in "$@"; do
+	case $verb in
+	build|check|install)
+		want cmake has cmake
+		want g++ has g++
+		want clang has clang
+		want lld has ld.lld
+		want g++-powerpc-linux-gnu has powerpc-linux-gnu-g++
+		want binutils-powerpc-linux-gnu has powerpc-linux-gnu-objcopy
+		want qemu-user has qemu-ppc
+		want googletest test -f /usr/src/googletest/CMakeLists.txt
+		;;&
+	check|lint)
+		want clang-format has clang-format
+		want clang-tidy has clang-tidy
+		want cppcheck has cppcheck
+		;;&
+	check|fuzz)
+		want libclang-rt-14-dev test -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+		want valgrind has valgrind
+		;;&
+	bench)
+		want libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
+		want valgrind has valgrind
+		want gnuplot-nox has gnuplot
+		;;&
+	*) ;;
+	esac
+done
+
+[ ${#need[@]} -eq 0 ] && exit 0
+mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
+if [ "$(id -u)" -ne 0 ]; then
+	echo "missing packages; as root run:" >&2
+	echo "  apt-get update && apt-get install -y ${need[*]}" >&2
+	exit 1
+fi
+echo "installing: ${need[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
