@@ -1,4 +1,5 @@
 # The front door: a thin layer over CMake's presets, one per target and compiler.
+MAKEFLAGS += --no-print-directory
 PRESETS := x86_64-gcc x86_64-clang powerpc-gcc powerpc-clang
 JOBS ?= $(shell nproc)
 

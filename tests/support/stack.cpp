@@ -2,24 +2,45 @@
 
 #include <lib/libkern/libkern.h>
 
+#include <cstring>
 #include <random>
 
 namespace
 {
 
-constexpr std::size_t depth = 16384;
+// Well over the callee's frame, which is under 600 bytes.
+constexpr std::size_t depth = 2048;
 
-__attribute__((noinline)) void paint_below(const std::vector<unsigned char> &p)
+// The pattern repeated to the full depth, ready to be copied in one go.
+std::vector<unsigned char> expand(const unsigned char *p, std::size_t n)
 {
-	volatile unsigned char frame[depth];
+	std::vector<unsigned char> out(depth);
 	for (std::size_t i = 0; i < depth; i++)
-		frame[i] = p[i % p.size()];
-	(void)frame[0];
+		out[i] = p[i % n];
+	return out;
+}
+
+__attribute__((noinline)) void paint_below(const unsigned char *full)
+{
+	unsigned char frame[depth];
+	std::memcpy(frame, full, depth);
+	// Keeps the copy: nothing reads the frame as far as the compiler knows.
+	__asm__ volatile("" : : "r"(frame) : "memory");
+}
+
+char *call_painted(const unsigned char *full, const char *s,
+                   const char *charset)
+{
+	// Through a volatile pointer so the call cannot be folded or moved
+	// above the paint.
+	char *(*volatile entry)(const char *, const char *) = kelons_strpbrk;
+	paint_below(full);
+	return entry(s, charset);
 }
 
 Paint ramp(unsigned k)
 {
-	Paint p{"ramp" + std::to_string(k), {}};
+	Paint p{"ramp" + std::to_string(k), {}, {}};
 	for (unsigned i = 0; i < 256; i++)
 		p.bytes.push_back(static_cast<unsigned char>(k - i));
 	return p;
@@ -27,14 +48,19 @@ Paint ramp(unsigned k)
 
 std::vector<Paint> make_paints()
 {
-	std::vector<Paint> v{{"zeros", {0x00}}, {"ones", {0xff}},
-	                     {"low", {0x01}},   ramp(0),
-	                     ramp(0x37),        ramp(0xc8)};
+	std::vector<Paint> v{{"zeros", {0x00}, {}},
+	                     {"ones", {0xff}, {}},
+	                     {"low", {0x01}, {}},
+	                     ramp(0),
+	                     ramp(0x37),
+	                     ramp(0xc8)};
 	std::mt19937 rng(20261223);
-	Paint r{"random", {}};
+	Paint r{"random", {}, {}};
 	for (int i = 0; i < 4096; i++)
 		r.bytes.push_back(static_cast<unsigned char>(rng()));
 	v.push_back(r);
+	for (Paint &p : v)
+		p.full = expand(p.bytes.data(), p.bytes.size());
 	return v;
 }
 
@@ -46,11 +72,15 @@ const std::vector<Paint> &paints()
 	return v;
 }
 
+char *strpbrk_on(const unsigned char *pattern, std::size_t n, const char *s,
+                 const char *charset)
+{
+	if (n == 0)
+		return kelons_strpbrk(s, charset);
+	return call_painted(expand(pattern, n).data(), s, charset);
+}
+
 char *strpbrk_on(const Paint &paint, const char *s, const char *charset)
 {
-	// Through a volatile pointer so the call cannot be folded or moved
-	// above the paint.
-	char *(*volatile entry)(const char *, const char *) = kelons_strpbrk;
-	paint_below(paint.bytes);
-	return entry(s, charset);
+	return call_painted(paint.full.data(), s, charset);
 }

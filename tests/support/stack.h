@@ -10,6 +10,7 @@
 struct Paint {
 	std::string name;
 	std::vector<unsigned char> bytes; // repeated below the caller
+	std::vector<unsigned char> full; // bytes, repeated to the depth painted
 };
 
 // Zeros, ones, random bytes, and descending ramps: with those, any two
@@ -17,6 +18,10 @@ struct Paint {
 // always names a slot holding that very byte.
 const std::vector<Paint> &paints();
 
+// kelons_strpbrk(s, charset), called where the bytes below the caller were
+// just painted with the pattern, repeated.
+char *strpbrk_on(const unsigned char *pattern, std::size_t n, const char *s,
+                 const char *charset);
 char *strpbrk_on(const Paint &paint, const char *s, const char *charset);
 
 #endif

@@ -1,11 +1,11 @@
 #include <lib/libkern/libkern.h>
 
 #include "support/doubles.h"
+#include "support/guard.h"
+#include "support/reference.h"
 #include "support/stack.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,16 +16,6 @@
 namespace
 {
 
-// The plain definition: the first byte of s found anywhere in charset.
-const char *reference(const char *s, const char *charset)
-{
-	for (; *s != '\0'; s++)
-		for (const char *c = charset; *c != '\0'; c++)
-			if (*s == *c)
-				return s;
-	return nullptr;
-}
-
 std::string bytes(std::initializer_list<int> v)
 {
 	std::string out;
@@ -34,21 +24,10 @@ std::string bytes(std::initializer_list<int> v)
 	return out;
 }
 
-// The address just past a readable page, whose next page faults on access.
 const char *unreadable()
 {
-	static const char *page = [] {
-		const long size = sysconf(_SC_PAGESIZE);
-		void *m = mmap(nullptr, static_cast<std::size_t>(2 * size),
-		               PROT_READ | PROT_WRITE,
-		               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-		if (m == MAP_FAILED)
-			return static_cast<const char *>(nullptr);
-		char *p = static_cast<char *>(m) + size;
-		mprotect(p, static_cast<std::size_t>(size), PROT_NONE);
-		return static_cast<const char *>(p);
-	}();
-	return page;
+	static GuardedPage page;
+	return page.unreadable();
 }
 
 class Strpbrk : public ::testing::Test
@@ -72,7 +51,8 @@ class Strpbrk : public ::testing::Test
 			const char *got =
 			    strpbrk_on(p, s.c_str(), charset.c_str());
 			EXPECT_EQ(got, at < 0 ? nullptr : s.c_str() + at);
-			EXPECT_EQ(got, reference(s.c_str(), charset.c_str()));
+			EXPECT_EQ(
+			    got, reference_strpbrk(s.c_str(), charset.c_str()));
 		}
 	}
 };
@@ -195,23 +175,52 @@ int line_of(const std::string &file, const std::string &text)
 	return 0;
 }
 
-TEST_F(Strpbrk, NullArgumentsAreReportedThenAnsweredNull)
+// kelons_strpbrk with a reporter that returns or unwinds; false when it
+// unwound out of the call.
+bool call_with_reporter(const char *s, const char *charset, bool unwinds,
+                        char **result)
+{
+	std::jmp_buf panic;
+	if (unwinds)
+		doubles::kern_assert_unwinds_to(&panic);
+	const bool returned = setjmp(panic) == 0;
+	if (returned)
+		*result = kelons_strpbrk(s, charset);
+	doubles::kern_assert_unwinds_to(nullptr);
+	return returned;
+}
+
+// Both reporter behaviours: one that returns, after which the call answers
+// null, and one that unwinds as a panic would, which stops at the first.
+TEST_F(Strpbrk, NullArgumentsAreReportedAndNeverRead)
 {
 	const std::string s_text = "s != ((void *)0)";
 	const std::string set_text = "charset != ((void *)0)";
 	struct NullCase {
 		const char *name;
 		const char *s, *charset;
+		bool unwinds;
 		std::vector<std::string> expressions;
 	} cases[] = {
-	    {"null s", nullptr, unreadable(), {s_text}},
-	    {"null charset", unreadable(), nullptr, {set_text}},
-	    {"both null, s first", nullptr, nullptr, {s_text, set_text}},
+	    {"null s", nullptr, unreadable(), false, {s_text}},
+	    {"null charset", unreadable(), nullptr, false, {set_text}},
+	    {"both null, s first", nullptr, nullptr, false, {s_text, set_text}},
+	    {"null s, unwinding", nullptr, unreadable(), true, {s_text}},
+	    {"null charset, unwinding",
+	     unreadable(),
+	     nullptr,
+	     true,
+	     {set_text}},
+	    {"both null, unwinding", nullptr, nullptr, true, {s_text}},
 	};
 	for (const NullCase &c : cases) {
 		SCOPED_TRACE(c.name);
 		doubles::reset();
-		EXPECT_EQ(kelons_strpbrk(c.s, c.charset), nullptr);
+		char *result = nullptr;
+		const bool returned =
+		    call_with_reporter(c.s, c.charset, c.unwinds, &result);
+		EXPECT_EQ(returned, !c.unwinds);
+		EXPECT_EQ(result, nullptr);
 		ASSERT_EQ(doubles::reports().size(), c.expressions.size());
 		for (std::size_t i = 0; i < c.expressions.size(); i++) {
 			const doubles::Report &r = doubles::reports()[i];
@@ -248,7 +257,7 @@ TEST_F(Strpbrk, AgreesWithReferenceOnRandomStrings)
 		const std::string set = random_string(rng, 12);
 		const Paint &p = paints()[rng() % paints().size()];
 		ASSERT_EQ(strpbrk_on(p, s.c_str(), set.c_str()),
-		          reference(s.c_str(), set.c_str()))
+		          reference_strpbrk(s.c_str(), set.c_str()))
 		    << "case " << i << " paint " << p.name;
 	}
 }
@@ -264,7 +273,7 @@ TEST_F(Strpbrk, ConcurrentCallersShareNothing)
 				const std::string s = random_string(rng, 64);
 				const std::string set = random_string(rng, 16);
 				if (kelons_strpbrk(s.c_str(), set.c_str()) !=
-				    reference(s.c_str(), set.c_str()))
+				    reference_strpbrk(s.c_str(), set.c_str()))
 					wrong[t]++;
 			}
 		});
