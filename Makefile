@@ -1,25 +1,29 @@
 # The front door: a thin layer over CMake's presets, one per target and compiler.
 MAKEFLAGS += --no-print-directory
+
+# The library's targets, and the sanitized host builds that only test.
 PRESETS := x86_64-gcc x86_64-clang powerpc-gcc powerpc-clang
-JOBS ?= $(shell nproc)
+SANITIZED := x86_64-gcc-asan x86_64-clang-asan x86_64-clang-tsan
+FUZZ_SECONDS ?= 600
 
-.PHONY: all check deps clean
+.PHONY: all check fuzz clean
 
-all: deps
-	@for p in $(PRESETS); do \
-		[ -f build/$$p/CMakeCache.txt ] || cmake --preset $$p >build/$$p.configure.log 2>&1 \
-			|| { cat build/$$p.configure.log; exit 1; }; \
-		echo "== build: $$p"; \
-		cmake --build --preset $$p -j $(JOBS) || exit 1; \
-	done
+all:
+	@bash tools/deps.sh build
+	@bash tools/build.sh $(PRESETS)
 	@for p in $(PRESETS); do echo "libkelo.a ($$p): build/$$p/lib/libkelo/libkelo.a"; done
 
-deps:
-	@mkdir -p build
-	@bash tools/deps.sh build
-
 check: all
-	@bash tools/check.sh $(PRESETS)
+	@bash tools/deps.sh check
+	@bash tools/build.sh $(SANITIZED)
+	@bash tools/check.sh $(PRESETS) $(SANITIZED)
+
+# The long run, on every core; what it finds stays in build/fuzz/.
+fuzz:
+	@bash tools/deps.sh fuzz
+	@bash tools/build.sh x86_64-clang-asan
+	@bash fuzz/run.sh build/x86_64-clang-asan/fuzz/strpbrk_fuzz fuzz/corpus build/fuzz \
+		-fork=$$(nproc) -max_total_time=$(FUZZ_SECONDS) -ignore_crashes=0
 
 clean:
 	rm -rf build

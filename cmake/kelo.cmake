@@ -17,3 +17,18 @@ function(kelo_strict target)
 	target_compile_options(${target} PRIVATE
 		-Wall -Wextra -Wconversion -Wshadow -Werror)
 endfunction()
+
+# Sanitized builds instrument everything, the library included, and stop at
+# the first report.
+set(KELO_SANITIZE "" CACHE STRING "sanitizers for a test build, e.g. address,undefined")
+if(KELO_SANITIZE)
+	add_compile_options(-fsanitize=${KELO_SANITIZE} -fno-sanitize-recover=all
+		-fno-omit-frame-pointer)
+	add_link_options(-fsanitize=${KELO_SANITIZE})
+endif()
+
+# Coverage for the fuzzer, in everything it links.
+option(KELO_FUZZ "build the libFuzzer target (Clang)" OFF)
+if(KELO_FUZZ)
+	add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

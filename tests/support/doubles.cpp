@@ -61,16 +61,16 @@ extern "C" char *kelons_strchr(const char *s, int c)
 
 extern "C" void kelons_kern_assert(const char *fmt, ...)
 {
+	// Built in place: no local with a destructor may be live at longjmp.
+	doubles::Report &r = doubles::reports_seen.emplace_back();
 	va_list ap;
 	va_start(ap, fmt);
-	doubles::Report r;
 	r.format = fmt;
 	r.qualifier = va_arg(ap, const char *);
 	r.expression = va_arg(ap, const char *);
 	r.file = va_arg(ap, const char *);
 	r.line = va_arg(ap, int);
 	va_end(ap);
-	doubles::reports_seen.push_back(r);
 	if (doubles::unwind_target != nullptr)
 		std::longjmp(*doubles::unwind_target, 1);
 }
