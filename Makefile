@@ -6,17 +6,22 @@ PRESETS := x86_64-gcc x86_64-clang powerpc-gcc powerpc-clang
 SANITIZED := x86_64-gcc-asan x86_64-clang-asan x86_64-clang-tsan
 FUZZ_SECONDS ?= 600
 
-.PHONY: all check fuzz clean
+.PHONY: all check lint fuzz clean
 
 all:
 	@bash tools/deps.sh build
 	@bash tools/build.sh $(PRESETS)
 	@for p in $(PRESETS); do echo "libkelo.a ($$p): build/$$p/lib/libkelo/libkelo.a"; done
 
-check: all
+check: all lint
 	@bash tools/deps.sh check
 	@bash tools/build.sh $(SANITIZED)
 	@bash tools/check.sh $(PRESETS) $(SANITIZED)
+
+lint:
+	@bash tools/deps.sh build lint
+	@bash tools/build.sh x86_64-clang >/dev/null
+	@bash tools/lint.sh build/x86_64-clang
 
 # The long run, on every core; what it finds stays in build/fuzz/.
 fuzz:

@@ -72,5 +72,6 @@ extern "C" void kelons_kern_assert(const char *fmt, ...)
 	r.line = va_arg(ap, int);
 	va_end(ap);
 	if (doubles::unwind_target != nullptr)
+		// NOLINTNEXTLINE(cert-err52-cpp): a panic that unwinds
 		std::longjmp(*doubles::unwind_target, 1);
 }

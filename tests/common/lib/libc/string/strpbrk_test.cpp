@@ -183,6 +183,8 @@ bool call_with_reporter(const char *s, const char *charset, bool unwinds,
 	std::jmp_buf panic;
 	if (unwinds)
 		doubles::kern_assert_unwinds_to(&panic);
+	// Catches the panic that the reporter unwinds to.
+	// NOLINTNEXTLINE(cert-err52-cpp)
 	const bool returned = setjmp(panic) == 0;
 	if (returned)
 		*result = kelons_strpbrk(s, charset);
@@ -201,7 +203,8 @@ TEST_F(Strpbrk, NullArgumentsAreReportedAndNeverRead)
 		const char *s, *charset;
 		bool unwinds;
 		std::vector<std::string> expressions;
-	} cases[] = {
+	};
+	const NullCase cases[] = {
 	    {"null s", nullptr, unreadable(), false, {s_text}},
 	    {"null charset", unreadable(), nullptr, false, {set_text}},
 	    {"both null, s first", nullptr, nullptr, false, {s_text, set_text}},

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# clang-format, clang-tidy and cppcheck over every source of the project.
+# Usage: lint.sh COMPILE_COMMANDS_DIR
+set -u
+db=$1
+status=0
+mapfile -t sources < <(git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | grep -v '^build/')
+
+if clang-format --dry-run --Werror "${sources[@]}"; then
+	echo "lint: clang-format: ${#sources[@]} files formatted"
+else
+	echo "lint: clang-format: files above need clang-format -i"; status=1
+fi
+
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '\.(c|cpp)$' | grep -v '^fuzz/')
+log=$(mktemp)
+printf '%s\n' "${units[@]}" |
+	xargs -P "$(nproc)" -n 1 clang-tidy -p "$db" --quiet >"$log" 2>&1
+findings=$(grep -c -E ': (warning|error): ' "$log")
+if [ "$findings" -eq 0 ]; then
+	echo "lint: clang-tidy: ${#units[@]} translation units, 0 findings"
+else
+	grep -A3 -E ': (warning|error): ' "$log"
+	echo "lint: clang-tidy: $findings findings"; status=1
+fi
+rm -f "$log"
+
+if cppcheck --enable=warning,style,performance,portability --std=c++17 \
+	--library=posix --library=googletest --inline-suppr \
+	--suppressions-list=tools/cppcheck.supp --error-exitcode=1 --quiet \
+	-I sys -I tests common platform tests fuzz; then
+	echo "lint: cppcheck: common platform tests fuzz, 0 findings"
+else
+	echo "lint: cppcheck: findings above"; status=1
+fi
+exit $status
