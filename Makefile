@@ -5,8 +5,11 @@ MAKEFLAGS += --no-print-directory
 PRESETS := x86_64-gcc x86_64-clang powerpc-gcc powerpc-clang
 SANITIZED := x86_64-gcc-asan x86_64-clang-asan x86_64-clang-tsan
 FUZZ_SECONDS ?= 600
+# What make install lays out: one build per target triplet.
+INSTALLED := x86_64-gcc powerpc-gcc
+PREFIX ?= /usr/local
 
-.PHONY: all check lint fuzz clean
+.PHONY: all check lint fuzz install clean
 
 all:
 	@bash tools/deps.sh build
@@ -29,6 +32,12 @@ fuzz:
 	@bash tools/build.sh x86_64-clang-asan
 	@bash fuzz/run.sh build/x86_64-clang-asan/fuzz/strpbrk_fuzz fuzz/corpus build/fuzz \
 		-fork=$$(nproc) -max_total_time=$(FUZZ_SECONDS) -ignore_crashes=0
+
+install: all
+	@bash tools/deps.sh install
+	@for p in $(INSTALLED); do \
+		DESTDIR="$(DESTDIR)" cmake --install build/$$p --prefix "$(PREFIX)" || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -27,6 +27,10 @@ for verb in "$@"; do
 		want clang-tidy has clang-tidy
 		want cppcheck has cppcheck
 		;;&
+	check|install)
+		want pkgconf has pkg-config
+		want mandoc has mandoc
+		;;&
 	check|fuzz)
 		want libclang-rt-14-dev test -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 		want valgrind has valgrind
