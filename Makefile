@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 600
 INSTALLED := x86_64-gcc powerpc-gcc
 PREFIX ?= /usr/local
 
-.PHONY: all check lint fuzz install clean
+.PHONY: all check lint fuzz bench install clean
 
 all:
 	@bash tools/deps.sh build
@@ -32,6 +32,11 @@ fuzz:
 	@bash tools/build.sh x86_64-clang-asan
 	@bash fuzz/run.sh build/x86_64-clang-asan/fuzz/strpbrk_fuzz fuzz/corpus build/fuzz \
 		-fork=$$(nproc) -max_total_time=$(FUZZ_SECONDS) -ignore_crashes=0
+
+# Instruction counts on both targets, host timings, fits and plots.
+bench: all
+	@bash tools/deps.sh bench
+	@bash tools/bench.sh
 
 install: all
 	@bash tools/deps.sh install

@@ -14,7 +14,10 @@ fi
 
 # The translation units the build compiles, with its flags.
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '\.(c|cpp)$' |
-	while read -r f; do grep -q "\"file\": \"$PWD/$f\"" "$db/compile_commands.json" && echo "$f"; done)
+	while read -r f; do grep -q "\"file\": \"$PWD/$f\"" "$db/compile_commands.json" && echo "$f"; done |
+	# Google Benchmark's registration hands ownership to the library,
+	# which the analyser takes for a leak inside the library's header.
+	grep -v '^bench/timing.cpp$')
 log=$(mktemp)
 printf '%s\n' "${units[@]}" |
 	xargs -P "$(nproc)" -n 1 clang-tidy -p "$db" --quiet >"$log" 2>&1
@@ -30,8 +33,8 @@ rm -f "$log"
 if cppcheck --enable=warning,style,performance,portability --std=c++17 \
 	--library=posix --library=googletest --inline-suppr \
 	--suppressions-list=tools/cppcheck.supp --error-exitcode=1 --quiet \
-	-I sys -I tests common platform tests fuzz examples; then
-	echo "lint: cppcheck: common platform tests fuzz examples, 0 findings"
+	-I sys -I tests -I bench common platform tests fuzz examples bench; then
+	echo "lint: cppcheck: common platform tests fuzz examples bench, 0 findings"
 else
 	echo "lint: cppcheck: findings above"; status=1
 fi

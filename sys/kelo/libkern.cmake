@@ -6,8 +6,13 @@ list(TRANSFORM LIBKERN_SRCS PREPEND ${PROJECT_SOURCE_DIR}/)
 
 function(kelo_libkern_target target)
 	target_sources(${target} PRIVATE ${LIBKERN_SRCS})
-	target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sys)
 	target_compile_definitions(${target} PRIVATE _KELO_LIBKERN)
+	kelo_kernel_flags(${target})
+endfunction()
+
+# Kernel code's flags, for the library and for code measured beside it.
+function(kelo_kernel_flags target)
+	target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sys)
 	target_compile_options(${target} PRIVATE
 		-nostdinc -ffreestanding -fno-builtin -fno-exceptions -fno-rtti
 		-fno-stack-protector -fstack-usage

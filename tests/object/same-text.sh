@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The routine's machine code must not change when automatic variable
 # initialisation is on: the tables are never filled.
-# Usage: same-text.sh OBJDUMP NM DIR O0_SCALAR_STORES
+# Usage: same-text.sh OBJDUMP NM DIR O0_LENIENT
 #   DIR holds the autoinit_<opt>_<init> objects.  Clang at -O0 stores the
-#   pattern into each scalar local just before its own initialiser; up to
-#   O0_SCALAR_STORES such instructions are allowed there, and no call.
+#   pattern into each scalar local before its own initialiser, and shuffles
+#   registers for it; with O0_LENIENT=1, -O0 may differ so long as it gains
+#   no branch and no call: a 256-byte fill needs a loop or memset.
 set -u
-objdump=$1 nm=$2 dir=$3 o0_allowed=$4
+objdump=$1 nm=$2 dir=$3 o0_lenient=$4
 status=0 levels=0
 code() { # the instructions, without addresses, branch targets or padding
 	"$objdump" -d --no-show-raw-insn "$1" | grep -E '^ +[0-9a-f]+:' |
@@ -14,18 +15,21 @@ code() { # the instructions, without addresses, branch targets or padding
 		grep -v -E 'nop'
 }
 for opt in O0 O1 O2 Os O3; do
-	allowed=0
-	[ $opt = O0 ] && allowed=$o0_allowed
+	lenient=0
+	[ $opt = O0 ] && lenient=$o0_lenient
 	for init in pattern zero; do
 		none=$(find "$dir" -path "*autoinit_${opt}_none.dir/*" -name '*.o')
 		obj=$(find "$dir" -path "*autoinit_${opt}_${init}.dir/*" -name '*.o')
 		added=$(diff <(code "$none") <(code "$obj") | grep -c '^>')
+		jumps=$(diff <(code "$none") <(code "$obj") | grep -c -E '^> +(j|call|b)')
 		removed=$(diff <(code "$none") <(code "$obj") | grep -c '^<')
-		imports=$("$nm" -u "$obj" | grep -c -v -E 'kern_assert|strchr|_GLOBAL_OFFSET_TABLE_')
-		if [ "$added" -le "$allowed" ] && [ "$removed" -eq 0 ] && [ "$imports" -eq 0 ]; then
-			echo "ok: -$opt =$init: $(code "$none" | wc -l) instructions, $added added, nothing called"
+		imports=$(comm -13 <("$nm" -u "$none" | awk '{print $NF}' | sort) \
+			<("$nm" -u "$obj" | awk '{print $NF}' | sort) | wc -l)
+		if [ "$jumps" -eq 0 ] && [ "$imports" -eq 0 ] &&
+			{ [ "$lenient" -eq 1 ] || [ $((added + removed)) -eq 0 ]; }; then
+			echo "ok: -$opt =$init: $(code "$none" | wc -l) instructions, $added added, $removed removed, no branch or call added"
 		else
-			echo "FAILED: -$opt =$init: $added instructions added, $removed removed, $imports new imports"
+			echo "FAILED: -$opt =$init: $added instructions added ($jumps jumps), $removed removed, $imports new imports"
 			status=1
 		fi
 	done

@@ -2,6 +2,7 @@
 
 #include <lib/libkern/libkern.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -20,23 +21,35 @@ std::vector<unsigned char> expand(const unsigned char *p, std::size_t n)
 	return out;
 }
 
-__attribute__((noinline)) void paint_below(const unsigned char *full)
-{
-	unsigned char frame[depth];
-	std::memcpy(frame, full, depth);
-	// Keeps the copy: nothing reads the frame as far as the compiler knows.
-	__asm__ volatile("" : : "r"(frame) : "memory");
-}
-
-char *call_painted(const unsigned char *full, const char *s,
-                   const char *charset)
+char *call_painted(const Paint &paint, const char *s, const char *charset)
 {
 	// Through a volatile pointer so the call cannot be folded or moved
 	// above the paint.
 	char *(*volatile entry)(const char *, const char *) = kelons_strpbrk;
-	paint_below(full);
+	paint_stack_below(paint);
 	return entry(s, charset);
 }
+
+} // namespace
+
+const Paint &paint_named(const std::string &name)
+{
+	for (const Paint &p : paints())
+		if (p.name == name)
+			return p;
+	std::abort();
+}
+
+__attribute__((noinline)) void paint_stack_below(const Paint &paint)
+{
+	unsigned char frame[depth];
+	std::memcpy(frame, paint.full.data(), depth);
+	// Keeps the copy: nothing reads the frame as far as the compiler knows.
+	__asm__ volatile("" : : "r"(frame) : "memory");
+}
+
+namespace
+{
 
 Paint ramp(unsigned k)
 {
@@ -77,10 +90,10 @@ char *strpbrk_on(const unsigned char *pattern, std::size_t n, const char *s,
 {
 	if (n == 0)
 		return kelons_strpbrk(s, charset);
-	return call_painted(expand(pattern, n).data(), s, charset);
+	return call_painted(Paint{"", {}, expand(pattern, n)}, s, charset);
 }
 
 char *strpbrk_on(const Paint &paint, const char *s, const char *charset)
 {
-	return call_painted(paint.full.data(), s, charset);
+	return call_painted(paint, s, charset);
 }

@@ -17,6 +17,11 @@ struct Paint {
 // tables 256 bytes apart give t[u[c]] == c for every c, so a stale entry
 // always names a slot holding that very byte.
 const std::vector<Paint> &paints();
+const Paint &paint_named(const std::string &name);
+
+// Paints the stack below the caller: the next call's frame starts out
+// holding the paint.
+void paint_stack_below(const Paint &paint);
 
 // kelons_strpbrk(s, charset), called where the bytes below the caller were
 // just painted with the pattern, repeated.

@@ -32,14 +32,6 @@ std::vector<std::string> all_strings(const std::string &alphabet,
 	return out;
 }
 
-const Paint &paint_named(const std::string &name)
-{
-	for (const Paint &p : paints())
-		if (p.name == name)
-			return p;
-	std::abort();
-}
-
 TEST(StrpbrkSweep, EverySmallCaseOverAMixedAlphabet)
 {
 	// A low byte, two letters and a high byte.

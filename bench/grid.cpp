@@ -1,0 +1,105 @@
+#include "grid.h"
+
+#include "peers/peers.h"
+#include "support/reference.h"
+
+#include <lib/libkern/libkern.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+extern "C" Search const libc_strpbrk;
+
+const std::vector<Strategy> &strategies()
+{
+	static const std::vector<Strategy> all{
+	    {"kelo", kelons_strpbrk}, {"nested", peer_nested},
+	    {"bitset", peer_bitset},  {"table", peer_table},
+	    {"libc", libc_strpbrk},   {"plain", plain_loops}};
+	return all;
+}
+
+namespace
+{
+
+const std::size_t string_lengths[] = {0, 1, 4, 8, 16, 32, 64, 256, 4096};
+const std::size_t set_lengths[] = {1, 2, 4, 8, 16, 32, 64, 255};
+const char *const paint_names[] = {"zeros", "ones", "random"};
+
+// The byte values in a fixed shuffled order: sets take a prefix, strings
+// are made of what is left.
+std::string byte_order()
+{
+	std::string v;
+	for (int b = 1; b < 256; b++)
+		v += static_cast<char>(b);
+	std::shuffle(v.begin(), v.end(), std::mt19937(1));
+	return v;
+}
+
+std::string cycled(const std::string &from, std::size_t n)
+{
+	std::string out;
+	for (std::size_t i = 0; i < n; i++)
+		out += from[i % from.size()];
+	return out;
+}
+
+} // namespace
+
+std::vector<Cell> make_grid(const std::string &strategy,
+                            const std::string &paint)
+{
+	const std::string order = byte_order();
+	std::vector<Cell> grid;
+	for (const Strategy &st : strategies()) {
+		if (!strategy.empty() && st.name != strategy)
+			continue;
+		for (const char *pn : paint_names) {
+			if (!paint.empty() && paint != pn)
+				continue;
+			for (std::size_t k : set_lengths)
+				for (std::size_t n : string_lengths) {
+					const std::string set =
+					    order.substr(0, k);
+					const std::string rest =
+					    order.substr(k);
+					const Paint *p = &paint_named(pn);
+					if (rest.empty()) { // every byte is a
+						            // member
+						grid.push_back(
+						    {&st, p, n, k, "first",
+						     cycled(set, n), set});
+						continue;
+					}
+					grid.push_back({&st, p, n, k, "none",
+					                cycled(rest, n), set});
+					if (n > 0) {
+						std::string s = cycled(rest, n);
+						s.back() = set.back();
+						grid.push_back({&st, p, n, k,
+						                "last", s,
+						                set});
+					}
+				}
+		}
+	}
+	return grid;
+}
+
+void check_grid(const std::vector<Cell> &grid)
+{
+	for (const Cell &c : grid) {
+		const char *s = c.s.c_str();
+		if (c.strategy->fn(s, c.set.c_str()) !=
+		    reference_strpbrk(s, c.set.c_str())) {
+			(void)std::fprintf(
+			    stderr, "%s is wrong: |s| %zu |set| %zu %s\n",
+			    c.strategy->name.c_str(), c.slen, c.setlen,
+			    c.match.c_str());
+			std::exit(1);
+		}
+	}
+}

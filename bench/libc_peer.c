@@ -1,0 +1,4 @@
+/* The C library's own strpbrk, taken as a black box. */
+#include <string.h>
+
+char *(*const libc_strpbrk)(const char *, const char *) = strpbrk;
