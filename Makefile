@@ -11,13 +11,13 @@ PREFIX ?= /usr/local
 
 .PHONY: all check lint fuzz bench install clean
 
+# Installs what the tests need too, so that configuring finds every tool.
 all:
-	@bash tools/deps.sh build
+	@bash tools/deps.sh build check
 	@bash tools/build.sh $(PRESETS)
 	@for p in $(PRESETS); do echo "libkelo.a ($$p): build/$$p/lib/libkelo/libkelo.a"; done
 
 check: all lint
-	@bash tools/deps.sh check
 	@bash tools/build.sh $(SANITIZED)
 	@bash tools/check.sh $(PRESETS) $(SANITIZED)
 
@@ -34,8 +34,8 @@ fuzz:
 		-fork=$$(nproc) -max_total_time=$(FUZZ_SECONDS) -ignore_crashes=0
 
 # Instruction counts on both targets, host timings, fits and plots.
-bench: all
-	@bash tools/deps.sh bench
+bench:
+	@bash tools/deps.sh build bench
 	@bash tools/bench.sh
 
 install: all

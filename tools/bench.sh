@@ -11,6 +11,7 @@ ppc=build/powerpc-gcc host=build/x86_64-gcc
 for p in powerpc-gcc x86_64-gcc; do
 	bash tools/build.sh "$p" >/dev/null
 done
+cmake $host >/dev/null # finds Google Benchmark if it came after the first configure
 cmake --build $ppc --target bench_count -j "$(nproc)" >/dev/null
 cmake --build $host --target bench_count bench_timing -j "$(nproc)" >/dev/null
 

@@ -22,7 +22,10 @@ check "no build machine path in the object" bash -c "! grep -a -q -F -e '$src' -
 check "links into a shared object with no text relocations" bash -c "! '$readelf' -d '$probe' | grep -q TEXTREL"
 check "and with no writable code segment" bash -c "! '$readelf' -lW '$probe' | grep -E 'LOAD' | grep -q 'RWE'"
 
-frame=$(find "$objdir" -name '*.su' -exec awk -F'\t' '/strpbrk/ {print $2}' {} + | head -n 1)
+# GCC names the function "char* strpbrk(...)", Clang plain "strpbrk"; the
+# helpers' lines carry the file name, which contains the word too.
+frame=$(find "$objdir" -name '*.su' -exec cat {} + |
+	awk -F'\t' '$1 ~ /(:|\* )strpbrk(\(|$)/ {print $2}' | head -n 1)
 echo "stack frame of strpbrk: ${frame:-unknown} bytes"
 check "stack frame at most 576 bytes" test "${frame:-9999}" -le 576
 

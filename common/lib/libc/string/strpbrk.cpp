@@ -1,15 +1,33 @@
 #include <lib/libkern/libkern.h>
 
-__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.1 2026/12/23 $\"");
+__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.2 2026/12/23 $\"");
 
 /*
  * c is a member iff inv[c] names a filled slot that holds c.  Entries never
  * written hold stale stack bytes; the test is exact whatever they are.
  */
 static inline bool member(const __uint8_t *set, const __uint8_t *inv,
-                          __uint8_t idx, __uint8_t c)
+                          unsigned filled, unsigned c)
 {
-	return inv[c] < idx && set[inv[c]] == c;
+	return inv[c] < filled && set[inv[c]] == c;
+}
+
+/*
+ * The two calls out live in functions of their own: only they need the GOT
+ * that a position-independent call sets up, and the search itself is left
+ * with no saved register to pay for.
+ */
+static __attribute__((__noinline__, __cold__)) char *
+null_argument(const char *s, const char *charset)
+{
+	KASSERT(s != ((void *)0));
+	KASSERT(charset != ((void *)0));
+	return nullptr;
+}
+
+static __attribute__((__noinline__)) char *one_byte(const char *s, int c)
+{
+	return strchr(s, c);
 }
 
 char *strpbrk(const char *s, const char *charset)
@@ -20,36 +38,64 @@ char *strpbrk(const char *s, const char *charset)
 	 */
 	__uint8_t set[256] __attribute__((__uninitialized__));
 	__uint8_t inv[256] __attribute__((__uninitialized__));
-	__uint8_t idx = 0;
 
-	KASSERT(s != ((void *)0));
-	KASSERT(charset != ((void *)0));
-	if (s == nullptr || charset == nullptr)
-		return nullptr;
+	if (__builtin_expect(s == nullptr || charset == nullptr, 0))
+		return null_argument(s, charset);
 
 	const auto *p = reinterpret_cast<const unsigned char *>(charset);
-	if (p[0] == '\0')
+	unsigned c = p[0];
+	if (c == '\0')
 		return nullptr;
-	if (p[1] == '\0')
-		return strchr(s, p[0]);
+	const unsigned second = p[1];
+	if (second == '\0')
+		return one_byte(s, static_cast<int>(c));
 
 	/*
 	 * The tables' stale content is read on purpose.  This empty statement
 	 * "writes" them, so the compiler takes it as defined but unknown and
 	 * cannot reason from an indeterminate read; it costs no instruction.
+	 * It also hides where the two pointers point, which keeps each table's
+	 * base in a register of its own.
 	 */
-	__asm__("" : "=m"(set), "=m"(inv));
+	__uint8_t *st = set, *in = inv;
+	__asm__("" : "=m"(set), "=m"(inv), "+r"(st), "+r"(in));
 
-	for (; *p != '\0'; p++) {
-		if (member(set, inv, idx, *p))
-			continue;
-		set[idx] = *p;
-		inv[*p] = idx;
-		idx++;
-	}
-	for (p = reinterpret_cast<const unsigned char *>(s); *p != '\0'; p++)
-		if (member(set, inv, idx, *p))
-			return const_cast<char *>(
-			    reinterpret_cast<const char *>(p));
-	return nullptr;
+	/*
+	 * idx, the count of filled slots, is an 8-bit count held in a full
+	 * register, where an 8-bit variable would be masked at every step; it
+	 * never passes 255.  The first byte can only be new.
+	 */
+	st[0] = static_cast<__uint8_t>(c);
+	in[c] = 0;
+	unsigned idx = 1;
+	p++;
+	c = second;
+	do {
+		if (!member(st, in, idx, c)) {
+			st[idx] = static_cast<__uint8_t>(c);
+			in[c] = static_cast<__uint8_t>(idx);
+			idx++;
+		}
+		c = *++p;
+	} while (c != '\0');
+
+	/*
+	 * NUL goes in the slot after the members, so the scan's one test also
+	 * stops at the end of s; it is told apart from a member afterwards.
+	 */
+	st[idx] = 0;
+	in[0] = static_cast<__uint8_t>(idx);
+	/*
+	 * From just before s, so that a byte costs a load, a look-up, a compare
+	 * and a branch; through an integer, as a pointer before s may not be
+	 * formed.
+	 */
+	// NOLINTNEXTLINE(performance-no-int-to-ptr)
+	p = reinterpret_cast<const unsigned char *>(
+	    reinterpret_cast<__UINTPTR_TYPE__>(s) - 1);
+	do
+		c = *++p;
+	while (!member(st, in, idx + 1, c));
+	return c != '\0' ? const_cast<char *>(reinterpret_cast<const char *>(p))
+	                 : nullptr;
 }
