@@ -61,23 +61,24 @@ char *strpbrk(const char *s, const char *charset)
 	__asm__("" : "=m"(set), "=m"(inv), "+r"(st), "+r"(in));
 
 	/*
-	 * idx, the count of filled slots, is an 8-bit count held in a full
-	 * register, where an 8-bit variable would be masked at every step; it
-	 * never passes 255.  The first byte can only be new.
+	 * While the set is built its count is held in a full register, where an
+	 * 8-bit variable would be masked at every step; it never passes 255.
+	 * The first byte can only be new.
 	 */
 	st[0] = static_cast<__uint8_t>(c);
 	in[c] = 0;
-	unsigned idx = 1;
+	unsigned filled = 1;
 	p++;
 	c = second;
 	do {
-		if (!member(st, in, idx, c)) {
-			st[idx] = static_cast<__uint8_t>(c);
-			in[c] = static_cast<__uint8_t>(idx);
-			idx++;
+		if (!member(st, in, filled, c)) {
+			st[filled] = static_cast<__uint8_t>(c);
+			in[c] = static_cast<__uint8_t>(filled);
+			filled++;
 		}
 		c = *++p;
 	} while (c != '\0');
+	const __uint8_t idx = static_cast<__uint8_t>(filled);
 
 	/*
 	 * NUL goes in the slot after the members, so the scan's one test also
@@ -95,7 +96,7 @@ char *strpbrk(const char *s, const char *charset)
 	    reinterpret_cast<__UINTPTR_TYPE__>(s) - 1);
 	do
 		c = *++p;
-	while (!member(st, in, idx + 1, c));
+	while (!member(st, in, idx + 1u, c));
 	return c != '\0' ? const_cast<char *>(reinterpret_cast<const char *>(p))
 	                 : nullptr;
 }
