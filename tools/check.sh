@@ -15,8 +15,9 @@ for preset in "$@"; do
 		continue
 	fi
 	# What the tests say they covered (cases, calls, executions).
-	grep -h '^covered: ' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null |
-		sed "s/^/$preset: /"
+	grep -h -E '^(covered: |==[0-9]+== ERROR SUMMARY)' \
+		"build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null |
+		sed -E "s/^==[0-9]+== /memcheck: /; s/^/$preset: /"
 	total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
 	bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
 	passed=$((passed + total - bad)) failed=$((failed + bad))
