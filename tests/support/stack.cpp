@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -13,12 +14,12 @@ namespace
 constexpr std::size_t depth = 2048;
 
 // The pattern repeated to the full depth, ready to be copied in one go.
-std::vector<unsigned char> expand(const unsigned char *p, std::size_t n)
+Paint make_paint(std::string name, const std::vector<unsigned char> &pattern)
 {
-	std::vector<unsigned char> out(depth);
+	Paint p{std::move(name), std::vector<unsigned char>(depth)};
 	for (std::size_t i = 0; i < depth; i++)
-		out[i] = p[i % n];
-	return out;
+		p.bytes[i] = pattern[i % pattern.size()];
+	return p;
 }
 
 char *call_painted(const Paint &paint, const char *s, const char *charset)
@@ -43,7 +44,7 @@ const Paint &paint_named(const std::string &name)
 __attribute__((noinline)) void paint_stack_below(const Paint &paint)
 {
 	unsigned char frame[depth];
-	std::memcpy(frame, paint.full.data(), depth);
+	std::memcpy(frame, paint.bytes.data(), depth);
 	// Keeps the copy: nothing reads the frame as far as the compiler knows.
 	__asm__ volatile("" : : "r"(frame) : "memory");
 }
@@ -53,28 +54,25 @@ namespace
 
 Paint ramp(unsigned k)
 {
-	Paint p{"ramp" + std::to_string(k), {}, {}};
+	std::vector<unsigned char> pattern;
 	for (unsigned i = 0; i < 256; i++)
-		p.bytes.push_back(static_cast<unsigned char>(k - i));
-	return p;
+		pattern.push_back(static_cast<unsigned char>(k - i));
+	return make_paint("ramp" + std::to_string(k), pattern);
 }
 
 std::vector<Paint> make_paints()
 {
-	std::vector<Paint> v{{"zeros", {0x00}, {}},
-	                     {"ones", {0xff}, {}},
-	                     {"low", {0x01}, {}},
-	                     ramp(0),
-	                     ramp(0x37),
-	                     ramp(0xc8)};
+	std::vector<unsigned char> noise;
 	std::mt19937 rng(20261223);
-	Paint r{"random", {}, {}};
-	for (int i = 0; i < 4096; i++)
-		r.bytes.push_back(static_cast<unsigned char>(rng()));
-	v.push_back(r);
-	for (Paint &p : v)
-		p.full = expand(p.bytes.data(), p.bytes.size());
-	return v;
+	for (std::size_t i = 0; i < depth; i++)
+		noise.push_back(static_cast<unsigned char>(rng()));
+	return {make_paint("zeros", {0x00}),
+	        make_paint("ones", {0xff}),
+	        make_paint("low", {0x01}),
+	        ramp(0),
+	        ramp(0x37),
+	        ramp(0xc8),
+	        make_paint("random", noise)};
 }
 
 } // namespace
@@ -90,7 +88,7 @@ char *strpbrk_on(const unsigned char *pattern, std::size_t n, const char *s,
 {
 	if (n == 0)
 		return kelons_strpbrk(s, charset);
-	return call_painted(Paint{"", {}, expand(pattern, n)}, s, charset);
+	return call_painted(make_paint("", {pattern, pattern + n}), s, charset);
 }
 
 char *strpbrk_on(const Paint &paint, const char *s, const char *charset)

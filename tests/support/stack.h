@@ -9,8 +9,8 @@
 
 struct Paint {
 	std::string name;
-	std::vector<unsigned char> bytes; // repeated below the caller
-	std::vector<unsigned char> full; // bytes, repeated to the depth painted
+	std::vector<unsigned char>
+	    bytes; // a pattern, repeated to the depth painted
 };
 
 // Zeros, ones, random bytes, and descending ramps: with those, any two

@@ -17,7 +17,7 @@
 namespace
 {
 
-// Every string of length lo..hi over the alphabet.
+// Every string of length 0 to hi over the alphabet.
 std::vector<std::string> all_strings(const std::string &alphabet,
                                      std::size_t hi)
 {
