@@ -1,12 +1,14 @@
 # The front door: a thin layer over CMake's presets, one per target and compiler.
 MAKEFLAGS += --no-print-directory
 
-# The library's targets, and the sanitized host builds that only test.
-PRESETS := x86_64-gcc x86_64-clang powerpc-gcc powerpc-clang
+# The library's targets, every architecture of cmake/arches.cmake with each
+# compiler, and the sanitized host builds that only test.
+ARCHES := $(shell grep -o '^kelo_arch.[a-z0-9_]*' cmake/arches.cmake | cut -c11-)
+PRESETS := $(foreach a,$(ARCHES),$(a)-gcc $(a)-clang)
 SANITIZED := x86_64-gcc-asan x86_64-clang-asan x86_64-clang-tsan
 FUZZ_SECONDS ?= 600
 # What make install lays out: one build per target triplet.
-INSTALLED := x86_64-gcc powerpc-gcc
+INSTALLED := $(foreach a,$(ARCHES),$(a)-gcc)
 PREFIX ?= /usr/local
 
 .PHONY: all check lint fuzz bench install clean

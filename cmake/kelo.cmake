@@ -6,11 +6,30 @@ endif()
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
 
+# The architecture's line of cmake/arches.cmake; a tree configured without
+# the presets takes the one it is compiling for.
+if(NOT KELO_ARCH)
+	include(cmake/arch.cmake)
+	foreach(arch IN LISTS KELO_ARCHES)
+		set(KELO_ARCH ${arch})
+		include(cmake/arch.cmake)
+		if(KELO_ARCH_PROCESSOR STREQUAL CMAKE_SYSTEM_PROCESSOR)
+			break()
+		endif()
+		unset(KELO_ARCH)
+	endforeach()
+	set(KELO_ARCH ${KELO_ARCH} CACHE STRING "architecture, a name of cmake/arches.cmake")
+endif()
+include(cmake/arch.cmake)
+if(NOT KELO_ARCH_FOUND)
+	message(FATAL_ERROR "no line of cmake/arches.cmake is for ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+
 # 32-bit PowerPC's -fPIC keeps a writable .got2 table in every object; -fpic
 # is as position-independent and uses the linker's GOT instead.
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "powerpc")
-	set(CMAKE_C_COMPILE_OPTIONS_PIC -fpic)
-	set(CMAKE_CXX_COMPILE_OPTIONS_PIC -fpic)
+if(KELO_ARCH_PIC)
+	set(CMAKE_C_COMPILE_OPTIONS_PIC ${KELO_ARCH_PIC})
+	set(CMAKE_CXX_COMPILE_OPTIONS_PIC ${KELO_ARCH_PIC})
 endif()
 
 function(kelo_strict target)

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Configures (once) and builds each named preset.
+# Configures (once) and builds each named preset. Presets build side by
+# side, each with a share of the cores: a configure step is mostly serial.
 set -eu
-jobs=${JOBS:-$(nproc)}
-for preset in "$@"; do
-	if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-		mkdir -p build
-		cmake --preset "$preset" >"build/$preset.configure.log" 2>&1 ||
-			{ cat "build/$preset.configure.log"; exit 1; }
-	fi
+cores=${JOBS:-$(nproc)}
+lanes=$(( cores >= 8 ? cores / 4 : 1 ))
+jobs=$(( (cores + lanes - 1) / lanes ))
+mkdir -p build
+cmake -P tools/presets.cmake
+
+one() { # one PRESET: configure and build it, its output in build/PRESET.log
+	local preset=$1 log=build/$1.log
+	{
+		[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset"
+		cmake --build --preset "$preset" -j "$jobs"
+	} >"$log" 2>&1 || { cat "$log"; echo "== build: $preset FAILED"; return 1; }
+	grep -E 'stack usage: .*(:|\* )strpbrk(\(|\s)' "$log" | head -n 1 | sed "s/^-- /$preset: /" || true
 	echo "== build: $preset"
-	cmake --build --preset "$preset" -j "$jobs"
-done
+}
+export -f one
+export jobs
+printf '%s\n' "$@" | xargs -P "$lanes" -I{} bash -c 'one {}'

@@ -17,9 +17,13 @@ for verb in "$@"; do
 		want g++ has g++
 		want clang has clang
 		want lld has ld.lld
-		want g++-powerpc-linux-gnu has powerpc-linux-gnu-g++
-		want binutils-powerpc-linux-gnu has powerpc-linux-gnu-objcopy
-		want qemu-user has qemu-ppc
+		# Every cross architecture of the table: compiler, binutils,
+		# and the user-mode emulator its tests run under.
+		while read -r triplet emulator; do
+			want "g++-$triplet" has "$triplet-g++"
+			want "binutils-$triplet" has "$triplet-objcopy"
+			want qemu-user has "$emulator"
+		done < <(sed -n 's/^kelo_arch(.* TRIPLET \([^ ]*\) QEMU \([^ ]*\).*/\1 \2/p' cmake/arches.cmake)
 		want googletest test -f /usr/src/googletest/CMakeLists.txt
 		;;&
 	check|lint)

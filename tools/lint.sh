@@ -38,4 +38,14 @@ if cppcheck --enable=warning,style,performance,portability --std=c++17 \
 else
 	echo "lint: cppcheck: findings above"; status=1
 fi
+# The presets are generated from the architecture table; the committed file
+# must be what the generator writes.
+presets=$(mktemp)
+cmake -DOUT="$presets" -P tools/presets.cmake
+if cmp -s "$presets" CMakePresets.json; then
+	echo "lint: CMakePresets.json matches cmake/arches.cmake"
+else
+	echo "lint: CMakePresets.json is stale: run cmake -P tools/presets.cmake"; status=1
+fi
+rm -f "$presets"
 exit $status

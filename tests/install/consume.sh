@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs this build into a temporary prefix, moves the tree, then builds
 # and runs the examples against it with CMake and with pkg-config.
-# Usage: consume.sh BUILD_DIR SOURCE_DIR TRIPLET [powerpc]
+# Usage: consume.sh BUILD_DIR SOURCE_DIR TRIPLET [CROSS_TRIPLET PROCESSOR EMULATOR]
+#   TRIPLET names the install tree's lib/<triplet>/; a cross build gives the
+#   compilers' triplet, CMake's processor name and the emulator to run under.
 set -eu
-build=$1 src=$2 triplet=$3 cross=${4:-}
+build=$1 src=$2 triplet=$3 cross=${4:-} processor=${5:-} emulator=${6:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -16,9 +18,15 @@ prefix=$tmp/moved
 echo "installed: $(cd "$prefix" && find . -type f | sort | xargs)"
 
 if [ -n "$cross" ]; then
-	cc=powerpc-linux-gnu-gcc cxx=powerpc-linux-gnu-g++ link=-static
-	run=(qemu-ppc) cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$src/tests/install/powerpc-plain.cmake"
-		-DCMAKE_EXE_LINKER_FLAGS=-static)
+	cc=$cross-gcc cxx=$cross-g++ link=-static run=("$emulator")
+	# A consumer's toolchain file, with nothing of kelo's in it.
+	cat >"$tmp/toolchain.cmake" <<-EOF
+		set(CMAKE_SYSTEM_NAME Linux)
+		set(CMAKE_SYSTEM_PROCESSOR $processor)
+		set(CMAKE_C_COMPILER $cc)
+		set(CMAKE_CXX_COMPILER $cxx)
+	EOF
+	cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$tmp/toolchain.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static)
 else
 	cc=gcc cxx=g++ link= run=() cmake_args=()
 fi

@@ -1,23 +1,38 @@
 #!/usr/bin/env bash
 # Checks the contract of libkelo.a that a kernel build relies on.
+# Usage: check-object.sh NAME=VALUE...  with archive, probe, nm, readelf,
+#   objdump, src, bin, objdir, and the architecture's allowances: imports and
+#   writable (the ABI's own), save_area (frame bytes beyond the tables), fp
+#   and below_sp (regexes for tests/object/check-code.sh).
 set -u
-archive=$1 probe=$2 nm=$3 readelf=$4 src=$5 bin=$6 objdir=$7
+imports_abi="" writable_abi="" below_sp=""
+for arg; do declare -- "$arg"; done
 failed=0
 check() { # check DESCRIPTION COMMAND...
 	if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failed=1; fi
 }
 same() { [ "$1" = "$2" ] || { echo "  got:  $1"; echo "  want: $2"; false; }; }
+words() { tr ' ' '\n' | grep -v '^$' | sort -u | xargs; }
+without() { # without LIST ALLOWED: the words of LIST not in ALLOWED
+	comm -23 <(words <<<"$1" | tr ' ' '\n') <(words <<<"$2" | tr ' ' '\n') | xargs
+}
 
-exports=$("$nm" -g --defined-only --format=posix "$archive" | awk 'NF > 2 {print $1}' | sort | xargs)
-imports=$("$nm" -u --format=posix "$archive" | awk 'NF > 1 {print $1}' | grep -vx _GLOBAL_OFFSET_TABLE_ | sort | xargs)
+# Hidden globals (i686's PC thunk) are not exported from a link.
+symbols=$("$readelf" -sW "$archive")
+exports=$(awk '($5 == "GLOBAL" || $5 == "WEAK") && $7 != "UND" && $6 != "HIDDEN" && $6 != "INTERNAL" {print $8}' <<<"$symbols" | words)
+undefined=$(awk '$7 == "UND" && $8 != "" {print $8}' <<<"$symbols" | words)
 check "exports exactly kelons_strpbrk" same "$exports" "kelons_strpbrk"
-check "imports exactly kelons_kern_assert kelons_strchr" same "$imports" "kelons_kern_assert kelons_strchr"
+check "imports kelons_kern_assert kelons_strchr and only the ABI's ${imports_abi:-(none)}" \
+	same "$(without "$undefined" "$imports_abi")" "kelons_kern_assert kelons_strchr"
 
-writable=$("$readelf" -SW "$archive" | awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($7 ~ /W/ && $7 ~ /A/ && $5 !~ /^0+$/) print $1 }' | xargs)
-check "no writable data" same "$writable" ""
-check "debug information" bash -c "'$readelf' -SW '$archive' | grep -q '\.debug_info'"
+sections=$("$readelf" -SW "$archive")
+writable=$(awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($7 ~ /W/ && $7 ~ /A/ && $5 !~ /^0+$/) print $1 }' <<<"$sections" | words)
+check "no writable data but the ABI's ${writable_abi:-(none)}" same "$(without "$writable" "$writable_abi")" ""
+check "debug information" grep -q '\.debug_info' <<<"$sections"
 check "revision string in .ident" bash -c "'$readelf' -p .comment '$archive' | grep -q '\\\$Kelo: strpbrk.cpp,v'"
-check "source path is relative" bash -c "'$readelf' -p .rodata -p .rodata.str1.1 -p .rodata.str1.4 -p .rodata.str1.8 '$archive' 2>/dev/null | grep -q ' common/lib/libc/string/strpbrk.cpp\$'"
+rodata=$(awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($1 ~ /^\.rodata/) print "-p " $1 }' <<<"$sections" | sort -u | xargs)
+# shellcheck disable=SC2086 # one -p option per section
+check "source path is relative" bash -c "'$readelf' $rodata '$archive' 2>/dev/null | grep -q ' common/lib/libc/string/strpbrk.cpp\$'"
 check "no build machine path in the object" bash -c "! grep -a -q -F -e '$src' -e '$bin' '$archive'"
 check "links into a shared object with no text relocations" bash -c "! '$readelf' -d '$probe' | grep -q TEXTREL"
 check "and with no writable code segment" bash -c "! '$readelf' -lW '$probe' | grep -E 'LOAD' | grep -q 'RWE'"
@@ -26,7 +41,16 @@ check "and with no writable code segment" bash -c "! '$readelf' -lW '$probe' | g
 # helpers' lines carry the file name, which contains the word too.
 frame=$(find "$objdir" -name '*.su' -exec cat {} + |
 	awk -F'\t' '$1 ~ /(:|\* )strpbrk(\(|$)/ {print $2}' | head -n 1)
+limit=$((512 + save_area))
 echo "stack frame of strpbrk: ${frame:-unknown} bytes"
-check "stack frame at most 576 bytes" test "${frame:-9999}" -le 576
+check "frame holds both tables: at least 512 bytes" test "${frame:-0}" -ge 512
+check "frame at most 512 + $save_area bytes" test "${frame:-9999}" -le $limit
 
+bash "$(dirname "$0")/check-code.sh" "$objdump" "$archive" "$fp" "$below_sp" || failed=1
+
+text=0
+for hex in $(awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($7 ~ /X/) print $5 }' <<<"$sections"); do
+	text=$((text + 16#$hex))
+done
+echo "covered: object: .text $text bytes, frame $frame, imports $undefined, ABI's own: ${imports_abi:-none}${writable_abi:+, writable $writable_abi}"
 exit $failed

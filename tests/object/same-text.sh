@@ -9,11 +9,11 @@
 set -u
 objdump=$1 nm=$2 dir=$3 o0_lenient=$4
 status=0 levels=0
-code() { # the instructions, without addresses, branch targets or padding
-	"$objdump" -d --no-show-raw-insn "$1" | grep -E '^ +[0-9a-f]+:' |
-		sed -E 's/^ +[0-9a-f]+:\s+//; s/[[:space:]]+(0x)?[0-9a-f]+ <[^>]*>$//' |
-		grep -v -E 'nop'
-}
+. "$(dirname "$0")/disasm.sh"
+code() { disasm "$objdump" "$1"; }
+# Branches and calls on every architecture: j/jal/jg..., b/bl/bne/brasl...,
+# call, and aarch64's compare-and-branch and test-and-branch.
+branch='^(j|b|call|cb|tb)'
 for opt in O0 O1 O2 Os O3; do
 	lenient=0
 	[ $opt = O0 ] && lenient=$o0_lenient
@@ -21,11 +21,13 @@ for opt in O0 O1 O2 Os O3; do
 		none=$(find "$dir" -path "*autoinit_${opt}_none.dir/*" -name '*.o')
 		obj=$(find "$dir" -path "*autoinit_${opt}_${init}.dir/*" -name '*.o')
 		added=$(diff <(code "$none") <(code "$obj") | grep -c '^>')
-		jumps=$(diff <(code "$none") <(code "$obj") | grep -c -E '^> +(j|call|b)')
+		# Counted, not diffed: a call's PC-relative operand moves with
+		# the code around it.
+		jumps=$(($(code "$obj" | grep -c -E "$branch") - $(code "$none" | grep -c -E "$branch")))
 		removed=$(diff <(code "$none") <(code "$obj") | grep -c '^<')
 		imports=$(comm -13 <("$nm" -u "$none" | awk '{print $NF}' | sort) \
 			<("$nm" -u "$obj" | awk '{print $NF}' | sort) | wc -l)
-		if [ "$jumps" -eq 0 ] && [ "$imports" -eq 0 ] &&
+		if [ "$jumps" -le 0 ] && [ "$imports" -eq 0 ] &&
 			{ [ "$lenient" -eq 1 ] || [ $((added + removed)) -eq 0 ]; }; then
 			echo "ok: -$opt =$init: $(code "$none" | wc -l) instructions, $added added, $removed removed, no branch or call added"
 		else
