@@ -14,8 +14,11 @@ for preset in "$@"; do
 		status=1
 		continue
 	fi
-	# What the tests say they covered (cases, calls, executions).
-	grep -h -E '^(covered: |==[0-9]+== ERROR SUMMARY)' \
+	# What the tests say they covered (cases, calls, executions), and
+	# the bare-metal runner's interrupts and totals.
+	awk '/^[0-9]+\/[0-9]+ Testing: / {test = $NF}
+		/^(covered: |==[0-9]+== ERROR SUMMARY)/ {print; next}
+		test == "baremetal_runner" && /^(interrupts: |[0-9]+ passed, [0-9]+ failed$)/ {print "baremetal: " $0}' \
 		"build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null |
 		sed -E "s/^==[0-9]+== /memcheck: /; s/^/$preset: /"
 	total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")

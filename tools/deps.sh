@@ -26,6 +26,10 @@ for verb in "$@"; do
 		done < <(sed -n 's/^kelo_arch(.* TRIPLET \([^ ]*\) QEMU \([^ ]*\).*/\1 \2/p' cmake/arches.cmake)
 		want googletest test -f /usr/src/googletest/CMakeLists.txt
 		;;&
+	check)
+		# The bare-metal image boots on an emulated e500 board.
+		want qemu-system-ppc has qemu-system-ppc
+		;;&
 	check|lint)
 		want clang-format has clang-format
 		want clang-tidy has clang-tidy
