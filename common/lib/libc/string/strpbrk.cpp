@@ -14,8 +14,8 @@ static inline bool member(const __uint8_t *set, const __uint8_t *inv,
 
 /*
  * The two calls out live in functions of their own: only they need the GOT
- * that a position-independent call sets up, and the search itself is left
- * with no saved register to pay for.
+ * that a position-independent call sets up, so the search pays for no GOT
+ * and, where registers allow, for no saved one.
  */
 static __attribute__((__noinline__, __cold__)) char *
 null_argument(const char *s, const char *charset)
