@@ -94,9 +94,20 @@ char *strpbrk(const char *s, const char *charset)
 	// NOLINTNEXTLINE(performance-no-int-to-ptr)
 	p = reinterpret_cast<const unsigned char *>(
 	    reinterpret_cast<__UINTPTR_TYPE__>(s) - 1);
-	do
-		c = *++p;
-	while (!member(st, in, idx + 1u, c));
-	return c != '\0' ? const_cast<char *>(reinterpret_cast<const char *>(p))
+	/*
+	 * A word-wide byte, pinned to one register: left to itself, GCC for
+	 * x86 copies the byte into a second register every time.  It is set
+	 * before it is read, so automatic initialisation has nothing to add.
+	 */
+	__UINTPTR_TYPE__ b __attribute__((__uninitialized__));
+	for (;;) {
+		b = *++p;
+		__asm__("" : "+r"(b));
+		/* Slots up to idx are filled: the members, then NUL. */
+		const unsigned slot = in[b];
+		if (slot <= idx && st[slot] == b)
+			break;
+	}
+	return b != '\0' ? const_cast<char *>(reinterpret_cast<const char *>(p))
 	                 : nullptr;
 }
