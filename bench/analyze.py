@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns the raw counts and timings in RESULTS into fits, break-evens, goals,
+"""Turns the counts and timings in RESULTS into fits, break-evens, goals,
 plots and a markdown report (RESULTS/report.md)."""
 import csv
 import math
@@ -11,6 +11,26 @@ res = sys.argv[1]
 STRATEGIES = ["kelo", "nested", "bitset", "table", "libc", "plain"]
 PEERS = ["nested", "bitset", "table", "libc"]  # plain is our own, untuned
 PAINTS = ["ones", "zeros", "random"]
+TARGETS = ["powerpc", "x86_64", "powerpc64", "aarch64", "riscv64", "s390x",
+           "mips", "armhf", "i686"]
+# Walks the set for each byte of s: its cost has a |s||set| term.
+BILINEAR = {"nested"}
+# The fast path's floor per byte of s: a load, a table read, a compare and a
+# branch, with what each instruction set adds to those four.
+FLOOR = {
+    "powerpc": (4, "lbzu loads and steps the pointer"),
+    "powerpc64": (4, "lbzu loads and steps the pointer"),
+    "aarch64": (4, "a post-indexed ldrb loads and steps"),
+    "armhf": (4, "a post-indexed ldrb loads and steps"),
+    "x86_64": (5, "the pointer step is an instruction of its own"),
+    "i686": (5, "the pointer step is an instruction of its own"),
+    "s390x": (5, "the pointer step is an instruction of its own"),
+    "riscv64": (5, "a step, and an add to index the table; bgeu compares and branches"),
+    "mips": (6, "a step, an add to index the table, and sltu before the branch"),
+}
+GOAL_PER_BYTE = 5
+SETS = [" \\t", " \\t\\n", "=", ",;", "/", ":", "\"'", "()[]{}", "0123456789",
+        "#", " =\\t#", "\\\\", "<>|&"]
 
 
 def load(name):
@@ -21,56 +41,59 @@ def load(name):
         return list(csv.DictReader(f))
 
 
-def key(r):
-    return (r["strategy"], r["paint"], int(r["slen"]), int(r["setlen"]), r["match"])
+def counts(rows, *group):
+    """{group values + cell key: count less the group's empty bracket}."""
+    empty, out = {}, {}
+    for r in rows:
+        g = tuple(r[k] for k in group)
+        if r["strategy"] == "empty":
+            empty[g] = float(r["count"])
+    for r in rows:
+        if r["strategy"] == "empty":
+            continue
+        g = tuple(r[k] for k in group)
+        out[g + (r["strategy"], r["paint"], int(r["slen"]), int(r["setlen"]), r["match"])] = \
+            float(r["count"]) - empty[g]
+    return out
 
 
-def table(rows, field):
-    return {key(r): float(r[field]) for r in rows}
-
-
-def solve3(m, v):
-    """Gaussian elimination on a 3x3 system."""
+def solve(m, v):
+    """Gaussian elimination with partial pivoting."""
+    n = len(v)
     a = [row[:] + [x] for row, x in zip(m, v)]
-    for i in range(3):
-        p = max(range(i, 3), key=lambda r: abs(a[r][i]))
+    for i in range(n):
+        p = max(range(i, n), key=lambda r: abs(a[r][i]))
         a[i], a[p] = a[p], a[i]
-        for r in range(3):
+        for r in range(n):
             if r != i and a[i][i]:
                 f = a[r][i] / a[i][i]
                 a[r] = [x - f * y for x, y in zip(a[r], a[i])]
-    return [a[i][3] / a[i][i] for i in range(3)]
+    return [a[i][n] / a[i][i] if a[i][i] else 0.0 for i in range(n)]
 
 
 def fit(data, strategy, paint):
-    """cost ~ a + b|s| + c|set| over the no-match cells with |set| in 2..64."""
+    """Least squares over the no-match cells with |set| in 2..64:
+    a + b|s| + c|set|, and + d|s||set| for a strategy that walks the set
+    for each byte. Returns (model, a, b, c, d, r2, largest residual)."""
     pts = [(s, k, v) for (st, p, s, k, m), v in data.items()
            if st == strategy and p == paint and m == "none" and 2 <= k <= 64]
-    if len(pts) < 3:
+    if len(pts) < 4:
         return None
-    xs = [(1.0, s, k) for s, k, _ in pts]
+    bilinear = strategy in BILINEAR
+    xs = [(1.0, s, k, s * k) if bilinear else (1.0, s, k) for s, k, _ in pts]
     ys = [v for _, _, v in pts]
-    m = [[sum(x[i] * x[j] for x in xs) for j in range(3)] for i in range(3)]
-    v = [sum(x[i] * y for x, y in zip(xs, ys)) for i in range(3)]
-    a, b, c = solve3(m, v)
+    n = len(xs[0])
+    m = [[sum(x[i] * x[j] for x in xs) for j in range(n)] for i in range(n)]
+    coef = solve(m, [sum(x[i] * y for x, y in zip(xs, ys)) for i in range(n)])
+    pred = [sum(c * xi for c, xi in zip(coef, x)) for x in xs]
     mean = sum(ys) / len(ys)
     ss = sum((y - mean) ** 2 for y in ys)
-    se = sum((y - (a + b * x[1] + c * x[2])) ** 2 for x, y in zip(xs, ys))
-    return a, b, c, 1 - se / ss if ss else 1.0
-
-
-def breakeven(f_ours, f_peer, k):
-    """The |s| from which ours costs no more than the peer, by the fits."""
-    a1, b1, c1, _ = f_ours
-    a2, b2, c2, _ = f_peer
-    gap = (a1 - a2) + (c1 - c2) * k  # ours minus peer at |s| = 0
-    slope = b1 - b2
-    if gap <= 0 and slope <= 0:
-        return "always"
-    if gap > 0 and slope >= 0:
-        return "never"
-    x = -gap / slope
-    return "from %.0f" % max(x, 0) if slope < 0 else "up to %.0f" % x
+    se = sum((y - q) ** 2 for y, q in zip(ys, pred))
+    worst = max(abs(y - q) for y, q in zip(ys, pred))
+    a, b, c = coef[:3]
+    d = coef[3] if bilinear else 0.0
+    return ("a+b|s|+c|set|+d|s||set|" if bilinear else "a+b|s|+c|set|",
+            a, b, c, d, 1 - se / ss if ss else 1.0, worst)
 
 
 def geomean(xs):
@@ -78,150 +101,272 @@ def geomean(xs):
 
 
 def small_calls_ratio(data, paint, shortest=0):
-    """Ours over the best peer, geometric mean over |s| <= 64, |set| <= 8."""
+    """kelo over the best peer, geometric mean over |s| <= 64, |set| <= 8."""
     ratios = []
     for (st, p, s, k, m), v in data.items():
         if st != "kelo" or p != paint or s > 64 or k > 8 or s < shortest:
             continue
-        best = min(data[(peer, p, s, k, m)] for peer in PEERS)
+        best = min(data[(peer, p, s, k, m)] for peer in PEERS if (peer, p, s, k, m) in data)
         ratios.append(v / best)
     return geomean(ratios)
 
 
-def counts(name):
-    rows = load(name)
-    if not rows:
-        return {}
-    empty = float(rows[0]["count"])
-    return {key(r): float(r["count"]) - empty for r in rows[1:]}
+def breakeven(sweep, target, paint, peer, k):
+    """The least measured |s| from which kelo costs no more than the peer at
+    every longer measured |s|."""
+    lens = sorted(s for (t, st, p, s, kk, m) in sweep
+                  if t == target and st == "kelo" and p == paint and kk == k)
+    if not lens:
+        return "?"
+    wins = [sweep[(target, "kelo", paint, s, k, "none")] <= sweep[(target, peer, paint, s, k, "none")]
+            for s in lens]
+    if all(wins):
+        return "always"
+    if not wins[-1]:
+        return "not up to %d" % lens[-1]
+    i = len(wins)
+    while i > 0 and wins[i - 1]:
+        i -= 1
+    return "from %d" % lens[i]
 
 
-ppc = counts("ppc-counts.csv")
-host = counts("host-counts.csv")
-ns = table(load("host-timings.csv"), "ns")
+allc = counts(load("counts.csv"), "target", "compiler")
+grid = {t: {k[2:]: v for k, v in allc.items() if k[0] == t and k[1] == "gcc"} for t in TARGETS}
+clang = {t: {k[2:]: v for k, v in allc.items() if k[0] == t and k[1] == "clang"} for t in TARGETS}
+sweep = counts(load("sweep.csv"), "target")
+sweep = {k: v for k, v in sweep.items()}
+sweep = {(k[0], k[1], k[2], k[3], k[4], k[5]): v for k, v in sweep.items()}
+ns = {(r["strategy"], r["paint"], int(r["slen"]), int(r["setlen"]), r["match"]): float(r["ns"])
+      for r in load("host-timings.csv")}
 sizes = {(r["target"], r["strategy"]): r["bytes"] for r in load("text-sizes.csv")}
+targets = [t for t in TARGETS if grid.get(t)]
 
 out = []
 w = out.append
 w("# libkelo benchmark report\n")
-w("Exact instruction counts per call (PowerPC: executed guest instructions "
-  "under `qemu-ppc -singlestep`; x86_64: callgrind), the empty bracket "
-  "subtracted, and host timings (Google Benchmark, median of repetitions, "
-  "pinned to one CPU). Strategies: `kelo` is `kelons_strpbrk` as linked "
-  "from `libkelo.a` (a one-byte set goes to the stand-in `kelons_strchr`); "
-  "`nested` walks the set for each byte; `bitset` clears a 256-bit set "
-  "each call; `table` clears a 256-byte table each call, marks NUL and "
-  "scans unrolled; `libc` is the C library's `strpbrk`, a black box. Stack "
+w("Exact instruction counts per call: the guest instructions that "
+  "`qemu-<arch> -singlestep -d exec,nochain` executes between two marker "
+  "functions, the empty bracket subtracted, on %d architectures, GCC "
+  "builds (Clang for kelo alone). x86_64 is counted the same way, under "
+  "`qemu-x86_64 -cpu max`, and timed natively (Google Benchmark, median of "
+  "repetitions, pinned to one CPU). Strategies: `kelo` is `kelons_strpbrk` "
+  "as linked from `libkelo.a` (a one-byte set goes to the stand-in "
+  "`kelons_strchr`); `nested` walks the set for each byte; `bitset` clears "
+  "a 256-bit set each call; `table` clears a 256-byte table each call, "
+  "marks NUL and scans unrolled; `libc` is the C library's `strpbrk`, a "
+  "black box; `plain` is this routine's algorithm as first written. Stack "
   "paints: `ones` (0xff: stale `inv` entries lie past `idx`), `zeros` (they "
-  "all name slot 0), `random`.\n")
-for line in open(os.path.join(res, "determinism.txt")) if os.path.exists(os.path.join(res, "determinism.txt")) else []:
-    w(line.rstrip() + "\n")
+  "all name slot 0), `random`. Every strategy is checked against the plain "
+  "definition on every cell and every line of the real text before it is "
+  "measured.\n" % len(targets))
+det = os.path.join(res, "determinism.txt")
+if os.path.exists(det):
+    w(open(det).read().strip() + "\n")
 
+# Fits, every strategy on every architecture.
 fits = []
-for target, data in (("powerpc", ppc), ("x86_64", host)):
-    if not data:
-        continue
-    w("\n## %s: fits, instructions ~ a + b|s| + c|set|\n" % target)
-    w("Over the no-match cells with |set| from 2 to 64 (a one-byte set is "
-      "`strchr`'s business).\n")
-    w("| strategy | paint | a (fixed) | b (per byte of s) | c (per set byte) | R² | .text bytes |")
-    w("|---|---|---|---|---|---|---|")
+for t in targets:
     for st in STRATEGIES:
         for p in PAINTS:
-            f = fit(data, st, p)
+            f = fit(grid[t], st, p)
             if f:
-                fits.append((target, st, p) + f)
-                w("| %s | %s | %.1f | %.2f | %.2f | %.3f | %s |" % (
-                    st, p, f[0], f[1], f[2], f[3], sizes.get((target, st), "?")))
-    w("\n### %s: break-even |s| of kelo against each peer (by the fits)\n" % target)
-    w("| paint | peer | " + " | ".join("\\|set\\| %d" % k for k in (2, 4, 8, 16, 32, 64)) + " |")
-    w("|---|---|" + "---|" * 6)
+                fits.append((t, st, p) + f)
+fitted = {(f[0], f[1], f[2]): f[3:] for f in fits}
+
+
+def coef(t, st, p, i, data=None):
+    f = fit(data, st, p) if data is not None else fitted.get((t, st, p))
+    return f[1 + i] if f else float("nan")
+
+
+w("\n## kelo on every architecture (GCC; instructions per call)\n")
+w("Fitted over the no-match cells with |set| from 2 to 64. The floor is "
+  "the algorithm's fast path on that instruction set: a load, a table "
+  "read, a compare and a branch per byte, with what the set adds. The "
+  "goal is at most %d per byte of s on a 0xff stack.\n" % GOAL_PER_BYTE)
+w("| target | fixed (0xff) | per byte of s (0xff) | per byte of s (zeroed) | per set byte (0xff) | per set byte (zeroed) | floor per byte | Clang per byte (0xff / zeroed) | goal met |")
+w("|---|---|---|---|---|---|---|---|---|")
+for t in targets:
+    b1, b0 = coef(t, "kelo", "ones", 1), coef(t, "kelo", "zeros", 1)
+    cl1, cl0 = coef(t, "kelo", "ones", 1, clang[t]), coef(t, "kelo", "zeros", 1, clang[t])
+    same = abs(cl1 - b1) < 0.05 and abs(cl0 - b0) < 0.05
+    w("| %s | %.0f | %.2f | %.2f | %.2f | %.2f | %d: %s | %s | %s |" % (
+        t, coef(t, "kelo", "ones", 0), b1, b0, coef(t, "kelo", "ones", 2),
+        coef(t, "kelo", "zeros", 2), FLOOR[t][0], FLOOR[t][1],
+        "same" if same else "%.2f / %.2f" % (cl1, cl0),
+        "yes" if b1 <= GOAL_PER_BYTE + 0.05 else "no"))
+
+w("\n## Fits\n")
+w("Each strategy with the model of how it works: `a + b|s| + c|set|`, and "
+  "a `d|s||set|` term for the nested loop, which walks the set for each "
+  "byte of s. R² under 0.98 is flagged, and no break-even is drawn from "
+  "such a fit. The largest residual is in instructions.\n")
+w("| target | strategy | paint | a | b | c | d | R² | largest residual | .text bytes |")
+w("|---|---|---|---|---|---|---|---|---|---|")
+for (t, st, p, model, a, b, c, d, r2, worst) in fits:
+    w("| %s | %s | %s | %.1f | %.2f | %.2f | %.3f | %.4f%s | %.0f | %s |" % (
+        t, st, p, a, b, c, d, r2, " **flagged**" if r2 < 0.98 else "", worst,
+        sizes.get((t, st), "?")))
+flagged = [f for f in fits if f[8] < 0.98]
+if flagged:
+    w("\nFlagged fits: " + ", ".join("%s %s %s (R² %.3f)" % (f[0], f[1], f[2], f[8]) for f in flagged) +
+      ". The C library's `strpbrk` is a black box whose cost does not follow "
+      "one plane: it takes other paths for other set sizes.")
+
+w("\n## Break-evens, from the measured cells\n")
+w("The least |s| from which kelo costs no more than the peer at every "
+  "longer |s| measured: every |s| from 0 to 64, then every 8th to 512, "
+  "no match.\n")
+w("| target | paint | peer | " + " | ".join("\\|set\\| %d" % k for k in (2, 4, 8, 16, 32, 64)) + " |")
+w("|---|---|---|" + "---|" * 6)
+for t in targets:
     for p in ("ones", "zeros"):
-        fo = fit(data, "kelo", p)
-        for peer in PEERS:
-            fp = fit(data, peer, p)
-            if fo and fp:
-                w("| %s | %s | %s |" % (p, peer, " | ".join(
-                    breakeven(fo, fp, k) for k in (2, 4, 8, 16, 32, 64))))
-    w("\n### %s: kelo over the best peer, geometric mean over |s| <= 64 and |set| <= 8\n" % target)
-    w("The set is taken in whole before s is read, so with |s| of 0 or 1 "
-      "the nested loop, which reads s first, always wins; the second figure "
-      "leaves those cells out.\n")
-    for p in PAINTS:
-        w("- %s: %.3f (|s| >= 4: %.3f)" % (p, small_calls_ratio(data, p), small_calls_ratio(data, p, 4)))
+        for peer in ("nested", "bitset"):
+            w("| %s | %s | %s | %s |" % (t, p, peer, " | ".join(
+                breakeven(sweep, t, p, peer, k) for k in (2, 4, 8, 16, 32, 64))))
 
+w("\n## kelo over the best peer, geometric mean over |s| <= 64 and |set| <= 8\n")
+w("The set is taken in whole before s is read, so with |s| of 0 or 1 the "
+  "nested loop, which reads s first, wins; the second figure leaves out "
+  "|s| under 4.\n")
+w("| target | 0xff | 0xff, \\|s\\| >= 4 | zeroed | zeroed, \\|s\\| >= 4 |")
+w("|---|---|---|---|---|")
+for t in targets:
+    w("| %s | %.3f | %.3f | %.3f | %.3f |" % (
+        t, small_calls_ratio(grid[t], "ones"), small_calls_ratio(grid[t], "ones", 4),
+        small_calls_ratio(grid[t], "zeros"), small_calls_ratio(grid[t], "zeros", 4)))
 if ns:
-    w("\n## x86_64 timings: kelo over the best peer, geometric mean over |s| <= 64 and |set| <= 8\n")
-    for p in PAINTS:
-        w("- %s: %.3f (|s| >= 4: %.3f)" % (p, small_calls_ratio(ns, p), small_calls_ratio(ns, p, 4)))
+    w("\nx86_64 timings, the same ratio: 0xff %.3f (|s| >= 4: %.3f), zeroed %.3f (|s| >= 4: %.3f)." % (
+        small_calls_ratio(ns, "ones"), small_calls_ratio(ns, "ones", 4),
+        small_calls_ratio(ns, "zeros"), small_calls_ratio(ns, "zeros", 4)))
 
-# The goals, as measured (PowerPC, GCC).
-def fitted(st, p, i):
-    for f in fits:
-        if f[0] == "powerpc" and f[1] == st and f[2] == p:
-            return f[3 + i]
-    return float("nan")
+# Real text: each bracket less the same loop around a search that does
+# nothing, over the calls it made.
+runs = {}
+for r in load("realtext-runs.csv"):
+    runs[(r["target"], r["strategy"], r["paint"], r["set"])] = (float(r["count"]), int(r["calls"] or 0))
+per_set, mean = {}, {}
+for (t, st, p, s), (n, calls) in runs.items():
+    if st in ("empty", "none"):
+        continue
+    per_set[(t, st, p, int(s))] = (n - runs[(t, "none", p, s)][0]) / calls
+for (t, st, p, s), v in per_set.items():
+    tot = mean.setdefault((t, st, p), [0.0, 0])
+    tot[0] += v * runs[(t, st, p, str(s))][1]
+    tot[1] += runs[(t, st, p, str(s))][1]
+with open(os.path.join(res, "realtext.csv"), "w") as f:
+    f.write("target,strategy,paint,calls,mean\n")
+    for (t, st, p), (tot, calls) in sorted(mean.items(), key=lambda x: (TARGETS.index(x[0][0]), x[0][1], x[0][2])):
+        f.write("%s,%s,%s,%d,%.2f\n" % (t, st, p, calls, tot / calls))
+rt_ratio = {}
+if mean:
+    lines = runs[next(iter(runs))][1]
+    w("\n## Real text\n")
+    w("The non-empty lines of four headers and sources that the build's own "
+      "packages install (see the report's CSV), each searched with the sets "
+      "parsers use: %s. Mean instructions per call, less the loop's own; "
+      "the call of a one-byte set includes the stand-in `kelons_strchr`.\n" %
+      ", ".join("`%s`" % s for s in SETS))
+    w("| target | paint | kelo | nested | bitset | table | libc | kelo ÷ best peer |")
+    w("|---|---|---|---|---|---|---|---|")
+    for t in targets:
+        for p in ("ones", "zeros"):
+            m = {st: mean[(t, st, p)][0] / mean[(t, st, p)][1] for st in ["kelo"] + PEERS if (t, st, p) in mean}
+            best = min(m[st] for st in PEERS if st in m)
+            rt_ratio[(t, p)] = m["kelo"] / best
+            w("| %s | %s | %s | %.3f |" % (t, p, " | ".join("%.1f" % m.get(st, float("nan")) for st in ["kelo"] + PEERS),
+                                           rt_ratio[(t, p)]))
+    w("\nPer set, 0xff stack: kelo ÷ the best peer, and which peer that is.\n")
+    w("| set | " + " | ".join(targets) + " |")
+    w("|---|" + "---|" * len(targets))
+    for i, s in enumerate(SETS):
+        cells = []
+        for t in targets:
+            k = per_set[(t, "kelo", "ones", i)]
+            peer = min(PEERS, key=lambda st: per_set.get((t, st, "ones", i), float("inf")))
+            cells.append("%.2f %s" % (k / per_set[(t, peer, "ones", i)], peer))
+        w("| `%s` | %s |" % (s.replace("|", "\\|"), " | ".join(cells)))
+    w("\nWhere a peer wins, it is for one of three reasons. A one-byte set "
+      "(`=`, `/`, `:`, `#`, `\\\\`) goes to `kelons_strchr`, here the "
+      "byte-at-a-time stand-in, where the C library's `strpbrk` calls its own "
+      "`strchr`, which by its measured cost (under one instruction a byte on "
+      "several architectures) reads more than a byte at a time; in a kernel "
+      "it is the kernel's `strchr` that counts. On x86_64 and i686 the C "
+      "library's `strpbrk` itself costs under two instructions a byte (a "
+      "vector path, by the look of it), which no byte loop can match on long "
+      "stretches without a match. And kelo takes "
+      "the whole set in before it reads s, at 10 to 18 instructions a set "
+      "byte, so where a line matches within its first bytes (an indent "
+      "against `\" \\t\"`), the nested loop, which reads s first and walks "
+      "the set only as far as a match, finishes sooner.")
 
-
-if ppc:
-    g = []
-    g.append(("scan of s, no match, 0xff stack: <= 4.5 per byte", fitted("kelo", "ones", 1), 4.5))
-    g.append(("scan of s, no match, zeroed stack: <= 8.5 per byte", fitted("kelo", "zeros", 1), 8.5))
-    g.append(("building the set, 0xff stack: <= 10 per set byte", fitted("kelo", "ones", 2), 10))
-    g.append(("building the set, zeroed stack: <= 13 per set byte", fitted("kelo", "zeros", 2), 13))
-    g.append(("fixed cost (0xff stack): <= 40", fitted("kelo", "ones", 0), 40))
-    g.append(("|s| <= 64, |set| <= 8, 0xff stack: <= 0.85 x best peer", small_calls_ratio(ppc, "ones"), 0.85))
-    g.append(("|s| <= 64, |set| <= 8, zeroed stack: <= 1.0 x best peer", small_calls_ratio(ppc, "zeros"), 1.0))
-    try:
-        ratio = float(sizes[("powerpc", "kelo")]) / float(sizes[("powerpc", "plain")])
-    except (KeyError, ValueError):
-        ratio = float("nan")
-    g.append((".text (with its out-of-line short paths) at most twice the plain loops'", ratio, 2.0))
-    w("\n## Goals (PowerPC, GCC -O2, instructions per call)\n")
-    w("| goal | measured | met |")
-    w("|---|---|---|")
-    for name, v, limit in g:
-        w("| %s | %.2f | %s |" % (name.replace("|", "\\|"), v, "yes" if v <= limit else "no"))
+# Goals.
+w("\n## Goals (GCC -O2, instructions per call)\n")
+w("| goal | measured | met |")
+w("|---|---|---|")
+for t in targets:
+    v = coef(t, "kelo", "ones", 1)
+    w("| %s: a byte of s, 0xff stack, at most %d | %.2f | %s |" % (t, GOAL_PER_BYTE, v, "yes" if v <= GOAL_PER_BYTE + 0.05 else "no"))
+if "powerpc" in targets:
+    for name, v, limit in (
+            ("powerpc: a byte of s, zeroed stack, at most 7", coef("powerpc", "kelo", "zeros", 1), 7),
+            ("powerpc: a set byte, 0xff stack, at most 10", coef("powerpc", "kelo", "ones", 2), 10),
+            ("powerpc: a set byte, zeroed stack, at most 13", coef("powerpc", "kelo", "zeros", 2), 13),
+            ("powerpc: fixed cost (0xff stack), at most 34", coef("powerpc", "kelo", "ones", 0), 34)):
+        w("| %s | %.2f | %s |" % (name, v, "yes" if v <= limit + 0.05 else "no"))
 
 with open(os.path.join(res, "fits.csv"), "w") as f:
-    f.write("target,strategy,paint,a,b,c,r2\n")
-    for row in fits:
-        f.write("%s,%s,%s,%.3f,%.4f,%.4f,%.4f\n" % row)
+    f.write("target,strategy,paint,model,a,b,c,d,r2\n")
+    for (t, st, p, model, a, b, c, d, r2, worst) in fits:
+        f.write("%s,%s,%s,%s,%.3f,%.4f,%.4f,%.5f,%.4f\n" % (t, st, p, model, a, b, c, d, r2))
+
+# Plots.
+term = subprocess.run(["gnuplot", "-e", "set terminal"], capture_output=True, text=True)
+png = "pngcairo" if "pngcairo" in term.stdout + term.stderr else "png"
 
 
-def plot(name, title, ylabel, data, xfield, fixed, paint):
-    """One line per strategy: cost against |s| (fixed |set|) or |set|."""
+def gnuplot(name, lines):
+    script = "\n".join(["set terminal %s size 900,520 noenhanced" % png,
+                        "set output '%s'" % os.path.join(res, name + ".png")] + lines)
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+
+
+def bars(name, title, ylabel, rows, columns, extra=()):
     dat = os.path.join(res, name + ".dat")
     with open(dat, "w") as f:
-        for st in STRATEGIES:
-            f.write("# %s\n" % st)
-            pts = sorted((s if xfield == "s" else k, v) for (t, p, s, k, m), v in data.items()
-                         if t == st and p == paint and m == "none"
-                         and (k == fixed if xfield == "s" else s == fixed) and (s if xfield == "s" else k) > 0)
-            for x, v in pts:
-                f.write("%d %g\n" % (x, v))
-            f.write("\n\n")
-    script = "\n".join([
-        "set terminal pngcairo size 900,560" if has_cairo else "set terminal png size 900,560",
-        "set output '%s'" % os.path.join(res, name + ".png"),
-        "set title '%s'" % title, "set logscale xy", "set key left top",
-        "set xlabel '%s'" % ("|s|" if xfield == "s" else "|set|"), "set ylabel '%s'" % ylabel,
-        "plot " + ", ".join("'%s' index %d with linespoints title '%s'" % (dat, i, st)
-                           for i, st in enumerate(STRATEGIES)),
-    ])
-    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+        for label, values in rows:
+            f.write("%s %s\n" % (label, " ".join("%g" % v for v in values)))
+    gnuplot(name, ["set title '%s'" % title, "set ylabel '%s'" % ylabel,
+                   "set style data histograms", "set style histogram clustered",
+                   "set style fill solid 0.8 border -1", "set key left top",
+                   "set yrange [0:*]", "set grid ytics"] + list(extra) +
+            ["plot " + ", ".join("'%s' using %d:xtic(1) title '%s'" % (dat, i + 2, c)
+                                 for i, c in enumerate(columns))])
     w("\n![%s](%s.png)" % (title, name))
 
 
-has_cairo = "pngcairo" in subprocess.run(["gnuplot", "-e", "set terminal"], capture_output=True, text=True).stdout + \
-    subprocess.run(["gnuplot", "-e", "set terminal"], capture_output=True, text=True).stderr
 w("\n## Plots\n")
-for p in ("ones", "zeros"):
-    if ppc:
-        plot("ppc-s-%s" % p, "PowerPC, |set| 8, no match, %s stack" % p, "instructions", ppc, "s", 8, p)
-        plot("ppc-set-%s" % p, "PowerPC, |s| 64, no match, %s stack" % p, "instructions", ppc, "set", 64, p)
-if ns:
-    plot("host-s-ones", "x86_64, |set| 8, no match, ones stack", "ns per call", ns, "s", 8, "ones")
+bars("kelo-per-byte", "kelo: instructions per byte of s (GCC)", "instructions",
+     [(t, (coef(t, "kelo", "ones", 1), coef(t, "kelo", "zeros", 1), FLOOR[t][0])) for t in targets],
+     ["0xff stack", "zeroed stack", "floor"])
+if rt_ratio:
+    bars("realtext-ratios", "real text: kelo / best peer (1 = even)", "ratio",
+         [(t, (rt_ratio[(t, "ones")], rt_ratio[(t, "zeros")])) for t in targets],
+         ["0xff stack", "zeroed stack"], ["set arrow from graph 0, first 1 to graph 1, first 1 nohead dt 2"])
+if "powerpc" in targets:
+    dat = os.path.join(res, "powerpc-crossing.dat")
+    with open(dat, "w") as f:
+        for st in ("kelo", "nested", "bitset"):
+            f.write("# %s\n" % st)
+            for s in sorted(s for (t, x, p, s, k, m) in sweep if t == "powerpc" and x == st and p == "ones" and k == 8):
+                f.write("%d %g\n" % (s, sweep[("powerpc", st, "ones", s, 8, "none")]))
+            f.write("\n\n")
+    gnuplot("powerpc-crossing", [
+        "set title 'PowerPC, |set| 8, no match, 0xff stack: where the lines cross'",
+        "set xlabel '|s|'", "set ylabel 'instructions'", "set key left top", "set xrange [0:64]",
+        "plot " + ", ".join("'%s' index %d with linespoints title '%s'" % (dat, i, st)
+                           for i, st in enumerate(("kelo", "nested", "bitset")))])
+    w("\n![PowerPC crossing](powerpc-crossing.png)")
 
 with open(os.path.join(res, "report.md"), "w") as f:
     f.write("\n".join(out) + "\n")

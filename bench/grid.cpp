@@ -89,6 +89,39 @@ std::vector<Cell> make_grid(const std::string &strategy,
 	return grid;
 }
 
+std::vector<Cell> make_sweep()
+{
+	const std::string order = byte_order();
+	std::vector<std::size_t> lengths;
+	for (std::size_t n = 0; n <= 64; n++)
+		lengths.push_back(n);
+	for (std::size_t n = 72; n <= 512; n += 8)
+		lengths.push_back(n);
+	const std::size_t set_sizes[] = {2, 4, 8, 16, 32, 64};
+	std::vector<Cell> cells;
+	for (const Strategy &st : strategies()) {
+		if (st.name != "kelo" && st.name != "nested" &&
+		    st.name != "bitset")
+			continue;
+		for (const char *pn : {"ones", "zeros"})
+			for (std::size_t k : set_sizes)
+				for (std::size_t n : lengths)
+					cells.push_back(
+					    {&st, &paint_named(pn), n, k,
+					     "none", cycled(order.substr(k), n),
+					     order.substr(0, k)});
+	}
+	return cells;
+}
+
+const std::vector<std::string> &parser_sets()
+{
+	static const std::vector<std::string> sets{
+	    " \t",    " \t\n",      "=", ",;",    "/",  ":",   "\"'",
+	    "()[]{}", "0123456789", "#", " =\t#", "\\", "<>|&"};
+	return sets;
+}
+
 void check_grid(const std::vector<Cell> &grid)
 {
 	for (const Cell &c : grid) {

@@ -32,6 +32,13 @@ const std::vector<Strategy> &strategies();
 std::vector<Cell> make_grid(const std::string &strategy = "",
                             const std::string &paint = "");
 
+// No-match cells of kelo, the nested loop and the bitset, with |s| taken
+// densely where their costs cross, for break-evens read off measurements.
+std::vector<Cell> make_sweep();
+
+// The sets a parser searches with, for the real-text workload.
+const std::vector<std::string> &parser_sets();
+
 // Fails loudly unless every strategy agrees with the plain definition on
 // every cell: nothing is measured that is not right.
 void check_grid(const std::vector<Cell> &grid);

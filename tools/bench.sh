@@ -1,60 +1,112 @@
 #!/usr/bin/env bash
-# make bench: builds the drivers, measures the grid on both targets, and
-# writes bench/results/ (CSV, report.md, PNG plots), then prints the report.
+# make bench: builds the drivers, takes exact instruction counts on every
+# architecture (qemu-user, one instruction a block), host timings, then
+# writes bench/results/ (CSV, report.md, PNG plots) and prints the report.
 set -eu
 out=bench/results
-mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-ppc=build/powerpc-gcc host=build/x86_64-gcc
+mkdir -p "$out"
 
-for p in powerpc-gcc x86_64-gcc; do
-	bash tools/build.sh "$p" >/dev/null
+# name triplet emulator, from the architecture table; x86_64 too is counted
+# under its emulator, with every feature its C library may pick.
+mapfile -t arches < <(sed -n 's/^kelo_arch(\([a-z0-9_]*\) TRIPLET \([^ ]*\)\( QEMU \([^ ]*\)\)\{0,1\}.*/\1 \2 \4/p' cmake/arches.cmake)
+emulator() { [ "$1" = x86_64 ] && echo "qemu-x86_64 -cpu max" || echo "$2"; }
+
+# The real text: a fixed rule over headers and sources that the build's own
+# packages install (libc6-dev, googletest), so a run can be repeated.
+text_files=(/usr/include/stdio.h /usr/include/stdlib.h /usr/include/string.h
+	/usr/src/googletest/googletest/src/gtest-port.cc)
+awk 'NF' "${text_files[@]}" | head -n 2400 >"$tmp/text"
+echo "== real text: $(wc -l <"$tmp/text") non-empty lines of ${text_files[*]}"
+
+echo "== building the drivers for ${#arches[@]} architectures, GCC and Clang"
+presets=()
+for line in "${arches[@]}"; do
+	read -r name _ <<<"$line"
+	presets+=("$name-gcc" "$name-clang")
 done
-cmake $host >/dev/null # finds Google Benchmark if it came after the first configure
-cmake --build $ppc --target bench_count -j "$(nproc)" >/dev/null
-cmake --build $host --target bench_count bench_timing -j "$(nproc)" >/dev/null
+bash tools/build.sh "${presets[@]}" >/dev/null
+cmake build/x86_64-gcc >/dev/null # finds Google Benchmark if it came later
+pids=()
+for p in "${presets[@]}"; do
+	cmake --build "build/$p" --target bench_count -j 4 >"build/$p.bench.log" 2>&1 &
+	pids+=($!)
+done
+for i in "${!pids[@]}"; do
+	wait "${pids[$i]}" || { cat "build/${presets[$i]}.bench.log"; exit 1; }
+done
+cmake --build build/x86_64-gcc --target bench_timing -j "$(nproc)" >/dev/null
 
-echo "== checking every strategy against the plain definition"
-qemu-ppc $ppc/bench/bench_count check
-$host/bench/bench_count check
-
-# Counts the instructions qemu executes from mark_begin up to mark_end.
-between_markers() {
-	mawk '/ mark_begin$/ {on = 1; n = 0} / mark_end$/ {if (on) print n; on = 0} on {n++}'
+# counted EMULATOR BINARY ARGS...: the program's CSV with a count column,
+# the instructions from the start of mark_begin to the start of mark_end.
+counted() {
+	local qemu=$1 bin=$2 begin end cells counts
+	shift 2
+	cells=$(mktemp -p "$tmp") counts=$(mktemp -p "$tmp")
+	read -r begin end < <($qemu "$bin" markers)
+	$qemu -singlestep -d exec,nochain "$bin" "$@" 2>&1 >"$cells" |
+		mawk -v b="$begin" -v e="$end" '$1 == "Trace" {
+			split($4, f, "/"); pc = f[2]; sub(/^0+/, "", pc)
+			if (pc == b) { on = 1; n = 0 } else if (pc == e) { if (on) print n; on = 0 }
+			if (on) n++ }' >"$counts"
+	paste -d, "$cells" <(echo count; cat "$counts")
+	rm -f "$cells" "$counts"
 }
-with_counts() { # with_counts CELLS COUNTS: the cells with a count column
-	paste -d, "$1" <(echo count; cat "$2")
+
+measure() { # measure NAME EMULATOR: every measurement of one architecture
+	set -o pipefail
+	local name=$1 qemu=$2 gcc=build/$1-gcc/bench/bench_count
+	local clang=build/$1-clang/bench/bench_count t0=$SECONDS
+	$qemu "$gcc" check "$tmp/text" | sed "s/^/$name: /"
+	counted "$qemu" "$gcc" grid >"$tmp/$name.grid"
+	counted "$qemu" "$clang" grid kelo >"$tmp/$name.clang"
+	counted "$qemu" "$gcc" sweep >"$tmp/$name.sweep"
+	counted "$qemu" "$gcc" realtext "$tmp/text" >"$tmp/$name.text"
+	echo "$name: $(($(wc -l <"$tmp/$name.grid") - 2)) grid cells, $(($(wc -l <"$tmp/$name.sweep") - 2)) sweep cells, $(($(wc -l <"$tmp/$name.text") - 2)) real-text runs in $((SECONDS - t0)) s"
 }
 
-echo "== PowerPC: exact instruction counts (qemu-ppc -singlestep)"
-qemu-ppc -singlestep -d exec,nochain $ppc/bench/bench_count qemu 2>&1 >"$tmp/cells" |
-	between_markers >"$tmp/counts"
-with_counts "$tmp/cells" "$tmp/counts" >"$out/ppc-counts.csv"
-echo "cells: $(($(wc -l <"$out/ppc-counts.csv") - 2)) (plus the empty bracket)"
+echo "== exact instruction counts, one emulator a core"
+pids=()
+for line in "${arches[@]}"; do
+	read -r name _ qemu <<<"$line"
+	measure "$name" "$(emulator "$name" "$qemu")" &
+	pids+=($!)
+done
+for pid in "${pids[@]}"; do
+	wait "$pid" || { echo "a measurement failed"; exit 1; }
+done
+
+# One file each, a target (and compiler) column in front.
+gather() { # gather SUFFIX HEADER [COMPILER]
+	echo "$2"
+	for line in "${arches[@]}"; do
+		read -r name _ <<<"$line"
+		tail -n +2 "$tmp/$name.$1" | sed "s/^/$name,${3:+$3,}/"
+	done
+}
+{
+	gather grid "target,compiler,strategy,paint,slen,setlen,match,count" gcc
+	gather clang "" clang | tail -n +2
+} >"$out/counts.csv"
+gather sweep "target,strategy,paint,slen,setlen,match,count" >"$out/sweep.csv"
+gather text "target,strategy,paint,set,calls,count" >"$out/realtext-runs.csv"
+echo "counted: $(grep -c -v -e ',empty,' -e '^target' "$out/counts.csv") grid cells, $(grep -c -v -e ',empty,' -e '^target' "$out/sweep.csv") sweep cells"
 
 # The same cells again in another environment, whose size moves the stack.
 padding=$(printf '%4000s' | tr ' ' x)
-env -i KELO_PADDING="$padding" qemu-ppc -singlestep -d exec,nochain \
-	$ppc/bench/bench_count qemu kelo random 2>&1 >"$tmp/cells2" |
-	between_markers >"$tmp/counts2"
-with_counts "$tmp/cells2" "$tmp/counts2" | tail -n +3 >"$tmp/again"
-grep '^kelo,random,' "$out/ppc-counts.csv" >"$tmp/first"
+env -i KELO_PADDING="$padding" PATH="$PATH" bash -c "$(declare -f counted); tmp=$tmp; counted qemu-ppc build/powerpc-gcc/bench/bench_count grid kelo random" |
+	tail -n +3 >"$tmp/again"
+grep '^powerpc,gcc,kelo,random,' "$out/counts.csv" | cut -d, -f3- >"$tmp/first"
 if cmp -s "$tmp/first" "$tmp/again"; then
-	echo "Determinism: the $(wc -l <"$tmp/again") kelo cells with the random paint, run again with a 4000-byte larger environment, gave identical counts." >"$out/determinism.txt"
+	echo "Determinism: the $(wc -l <"$tmp/again") PowerPC kelo cells with the random paint, run again with a 4000-byte larger environment, gave identical counts." >"$out/determinism.txt"
 else
 	echo "Determinism: FAILED, the repeated counts differ." >"$out/determinism.txt"
 fi
 cat "$out/determinism.txt"
 
-echo "== x86_64: instruction counts (callgrind)"
-valgrind --tool=callgrind --collect-atstart=no --combine-dumps=yes \
-	--callgrind-out-file="$tmp/callgrind.out" $host/bench/bench_count callgrind \
-	>"$tmp/cells" 2>"$tmp/valgrind.log"
-awk '/^totals:/ {print $2}' "$tmp/callgrind.out" | head -n $(($(wc -l <"$tmp/cells") - 1)) >"$tmp/counts"
-with_counts "$tmp/cells" "$tmp/counts" >"$out/host-counts.csv"
-
 echo "== x86_64: timings (Google Benchmark, pinned to one CPU)"
+host=build/x86_64-gcc
 cpu=$(($(nproc) - 1))
 taskset -c $cpu $host/bench/bench_timing --benchmark_repetitions=5 \
 	--benchmark_report_aggregates_only=true --benchmark_min_time=0.005 \
@@ -65,34 +117,37 @@ taskset -c $cpu $host/bench/bench_timing --benchmark_repetitions=5 \
 } >"$out/host-timings.csv"
 echo "timed cells: $(($(wc -l <"$out/host-timings.csv") - 1))"
 
-# .text bytes of each strategy: its function; for kelo, every function in
+# .text bytes of each strategy: its function; for kelo, all the code in
 # libkelo.a (the routine and its out-of-line short paths).
 size_of() { # size_of NM FILE SYMBOL
 	local hex
 	hex=$("$1" -S --defined-only "$2" 2>/dev/null | awk -v s="$3" '$NF == s && NF == 4 {print $2; exit}')
 	[ -z "$hex" ] || echo $((16#$hex))
 }
-code_of() { # code_of NM ARCHIVE
+code_of() { # code_of READELF ARCHIVE: its executable sections' bytes
 	local n=0 hex
-	for hex in $("$1" -S --defined-only "$2" | awk 'NF == 4 && $3 ~ /^[Tt]$/ {print $2}'); do
+	for hex in $("$1" -SW "$2" | awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($7 ~ /X/) print $5 }'); do
 		n=$((n + 16#$hex))
 	done
 	echo $n
 }
 {
 	echo "target,strategy,bytes"
-	for t in powerpc x86_64; do
-		if [ $t = powerpc ]; then nm=powerpc-linux-gnu-nm dir=$ppc; else nm=nm dir=$host; fi
-		echo "$t,kelo,$(code_of $nm $dir/lib/libkelo/libkelo.a)"
+	for line in "${arches[@]}"; do
+		read -r t triplet _ <<<"$line"
+		nm=$triplet-nm dir=build/$t-gcc
+		echo "$t,kelo,$(code_of "$triplet-readelf" $dir/lib/libkelo/libkelo.a)"
+		echo "$t,kelo-clang,$(code_of "$triplet-readelf" build/$t-clang/lib/libkelo/libkelo.a)"
 		for peer in nested bitset table; do
-			echo "$t,$peer,$(size_of $nm $dir/bench/libkelo_peers.a peer_$peer)"
+			echo "$t,$peer,$(size_of "$nm" $dir/bench/libkelo_peers.a peer_$peer)"
 		done
-		echo "$t,plain,$(size_of $nm $dir/bench/libkelo_peers.a plain_loops)"
-		libc=$(size_of $nm $dir/bench/bench_count strpbrk)
+		echo "$t,plain,$(size_of "$nm" $dir/bench/libkelo_peers.a plain_loops)"
+		libc=$(size_of "$nm" $dir/bench/bench_count strpbrk)
 		echo "$t,libc,${libc:-n/a}"
 	done
 } >"$out/text-sizes.csv"
 
+rm -f "$out"/ppc-*.csv "$out"/host-counts.csv "$out"/*.dat "$out"/*.png
 python3 bench/analyze.py "$out" >/dev/null
 echo
 cat "$out/report.md"

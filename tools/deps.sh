@@ -45,8 +45,8 @@ for verb in "$@"; do
 		;;&
 	bench)
 		want libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
-		want valgrind has valgrind
 		want gnuplot-nox has gnuplot
+		want mawk has mawk
 		;;&
 	*) ;;
 	esac
