@@ -35,7 +35,7 @@ fuzz:
 	@bash fuzz/run.sh build/x86_64-clang-asan/fuzz/strpbrk_fuzz fuzz/corpus build/fuzz \
 		-fork=$$(nproc) -max_total_time=$(FUZZ_SECONDS) -ignore_crashes=0
 
-# Instruction counts on both targets, host timings, fits and plots.
+# Exact instruction counts on every architecture, host timings, fits, plots.
 bench:
 	@bash tools/deps.sh build bench
 	@bash tools/bench.sh
