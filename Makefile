@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 
 # The library's targets, every architecture of cmake/arches.cmake with each
 # compiler, and the sanitized host builds that only test.
-ARCHES := $(shell grep -o '^kelo_arch.[a-z0-9_]*' cmake/arches.cmake | cut -c11-)
+ARCHES := $(shell bash tools/arches.sh | cut -d' ' -f1)
 PRESETS := $(foreach a,$(ARCHES),$(a)-gcc $(a)-clang)
 SANITIZED := x86_64-gcc-asan x86_64-clang-asan x86_64-clang-tsan
 FUZZ_SECONDS ?= 600

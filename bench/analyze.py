@@ -134,8 +134,6 @@ allc = counts(load("counts.csv"), "target", "compiler")
 grid = {t: {k[2:]: v for k, v in allc.items() if k[0] == t and k[1] == "gcc"} for t in TARGETS}
 clang = {t: {k[2:]: v for k, v in allc.items() if k[0] == t and k[1] == "clang"} for t in TARGETS}
 sweep = counts(load("sweep.csv"), "target")
-sweep = {k: v for k, v in sweep.items()}
-sweep = {(k[0], k[1], k[2], k[3], k[4], k[5]): v for k, v in sweep.items()}
 ns = {(r["strategy"], r["paint"], int(r["slen"]), int(r["setlen"]), r["match"]): float(r["ns"])
       for r in load("host-timings.csv")}
 sizes = {(r["target"], r["strategy"]): r["bytes"] for r in load("text-sizes.csv")}
@@ -260,7 +258,6 @@ with open(os.path.join(res, "realtext.csv"), "w") as f:
         f.write("%s,%s,%s,%d,%.2f\n" % (t, st, p, calls, tot / calls))
 rt_ratio = {}
 if mean:
-    lines = runs[next(iter(runs))][1]
     w("\n## Real text\n")
     w("The non-empty lines of four headers and sources that the build's own "
       "packages install (see the report's CSV), each searched with the sets "

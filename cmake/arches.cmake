@@ -12,7 +12,7 @@
 #   SAVE_AREA  bytes of frame beyond the two tables that the ABI and its
 #              calling convention fix (linkage area, return address, saves)
 #   FP         an extended regex for its FP and vector instructions, as
-#              tests/object/disasm.sh prints them
+#              tests/object/elf.sh prints them
 #   BELOW_SP   one for an access below the stack pointer, where the ABI has
 #              a red zone that an interrupt on a kernel stack would overwrite
 kelo_arch(x86_64 TRIPLET x86_64-linux-gnu FLAGS -mno-red-zone -mgeneral-regs-only SAVE_AREA 16 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)" BELOW_SP "-(0x)?[0-9a-f]+[(]%rsp[,)]")

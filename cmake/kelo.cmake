@@ -8,22 +8,8 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
 
 # The architecture's line of cmake/arches.cmake; a tree configured without
 # the presets takes the one it is compiling for.
-if(NOT KELO_ARCH)
-	include(cmake/arch.cmake)
-	foreach(arch IN LISTS KELO_ARCHES)
-		set(KELO_ARCH ${arch})
-		include(cmake/arch.cmake)
-		if(KELO_ARCH_PROCESSOR STREQUAL CMAKE_SYSTEM_PROCESSOR)
-			break()
-		endif()
-		unset(KELO_ARCH)
-	endforeach()
-	set(KELO_ARCH ${KELO_ARCH} CACHE STRING "architecture, a name of cmake/arches.cmake")
-endif()
 include(cmake/arch.cmake)
-if(NOT KELO_ARCH_FOUND)
-	message(FATAL_ERROR "no line of cmake/arches.cmake is for ${CMAKE_SYSTEM_PROCESSOR}")
-endif()
+set(KELO_ARCH ${KELO_ARCH} CACHE STRING "architecture, a name of cmake/arches.cmake")
 
 # 32-bit PowerPC's -fPIC keeps a writable .got2 table in every object; -fpic
 # is as position-independent and uses the linker's GOT instead.

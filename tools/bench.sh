@@ -8,10 +8,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
 
-# name triplet emulator, from the architecture table; x86_64 too is counted
-# under its emulator, with every feature its C library may pick.
-mapfile -t arches < <(sed -n 's/^kelo_arch(\([a-z0-9_]*\) TRIPLET \([^ ]*\)\( QEMU \([^ ]*\)\)\{0,1\}.*/\1 \2 \4/p' cmake/arches.cmake)
-emulator() { [ "$1" = x86_64 ] && echo "qemu-x86_64 -cpu max" || echo "$2"; }
+# name triplet emulator, from the architecture table; the native one too is
+# counted under its emulator, with every feature its C library may pick.
+mapfile -t arches < <(bash tools/arches.sh)
+emulator() { [ "$2" = - ] && echo "qemu-$1 -cpu max" || echo "$2"; }
 
 # The real text: a fixed rule over headers and sources that the build's own
 # packages install (libc6-dev, googletest), so a run can be repeated.
@@ -119,25 +119,19 @@ echo "timed cells: $(($(wc -l <"$out/host-timings.csv") - 1))"
 
 # .text bytes of each strategy: its function; for kelo, all the code in
 # libkelo.a (the routine and its out-of-line short paths).
+. tests/object/elf.sh
 size_of() { # size_of NM FILE SYMBOL
 	local hex
 	hex=$("$1" -S --defined-only "$2" 2>/dev/null | awk -v s="$3" '$NF == s && NF == 4 {print $2; exit}')
 	[ -z "$hex" ] || echo $((16#$hex))
-}
-code_of() { # code_of READELF ARCHIVE: its executable sections' bytes
-	local n=0 hex
-	for hex in $("$1" -SW "$2" | awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($7 ~ /X/) print $5 }'); do
-		n=$((n + 16#$hex))
-	done
-	echo $n
 }
 {
 	echo "target,strategy,bytes"
 	for line in "${arches[@]}"; do
 		read -r t triplet _ <<<"$line"
 		nm=$triplet-nm dir=build/$t-gcc
-		echo "$t,kelo,$(code_of "$triplet-readelf" $dir/lib/libkelo/libkelo.a)"
-		echo "$t,kelo-clang,$(code_of "$triplet-readelf" build/$t-clang/lib/libkelo/libkelo.a)"
+		echo "$t,kelo,$(code_bytes "$triplet-readelf" $dir/lib/libkelo/libkelo.a)"
+		echo "$t,kelo-clang,$(code_bytes "$triplet-readelf" build/$t-clang/lib/libkelo/libkelo.a)"
 		for peer in nested bitset table; do
 			echo "$t,$peer,$(size_of "$nm" $dir/bench/libkelo_peers.a peer_$peer)"
 		done

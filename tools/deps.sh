@@ -19,11 +19,12 @@ for verb in "$@"; do
 		want lld has ld.lld
 		# Every cross architecture of the table: compiler, binutils,
 		# and the user-mode emulator its tests run under.
-		while read -r triplet emulator; do
+		while read -r _ triplet emulator; do
+			[ "$emulator" = - ] && continue
 			want "g++-$triplet" has "$triplet-g++"
 			want "binutils-$triplet" has "$triplet-objcopy"
 			want qemu-user has "$emulator"
-		done < <(sed -n 's/^kelo_arch(.* TRIPLET \([^ ]*\) QEMU \([^ ]*\).*/\1 \2/p' cmake/arches.cmake)
+		done < <(bash tools/arches.sh)
 		want googletest test -f /usr/src/googletest/CMakeLists.txt
 		;;&
 	check)

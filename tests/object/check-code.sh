@@ -7,7 +7,7 @@ set -u
 planted=0
 [ "$1" = --planted ] && { planted=1; shift; }
 objdump=$1 file=$2 fp=$3 below=${4:-}
-. "$(dirname "$0")/disasm.sh"
+. "$(dirname "$0")/elf.sh"
 code=$(disasm "$objdump" "$file")
 [ -n "$code" ] || { echo "FAILED: no instructions in $file"; exit 1; }
 status=0

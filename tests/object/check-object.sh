@@ -12,9 +12,11 @@ check() { # check DESCRIPTION COMMAND...
 	if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failed=1; fi
 }
 same() { [ "$1" = "$2" ] || { echo "  got:  $1"; echo "  want: $2"; false; }; }
-words() { tr ' ' '\n' | grep -v '^$' | sort -u | xargs; }
+. "$(dirname "$0")/elf.sh"
+lines() { tr ' ' '\n' | grep -v '^$' | sort -u; }
+words() { lines | xargs; }
 without() { # without LIST ALLOWED: the words of LIST not in ALLOWED
-	comm -23 <(words <<<"$1" | tr ' ' '\n') <(words <<<"$2" | tr ' ' '\n') | xargs
+	comm -23 <(lines <<<"$1") <(lines <<<"$2") | xargs
 }
 
 # Hidden globals (i686's PC thunk) are not exported from a link.
@@ -25,12 +27,12 @@ check "exports exactly kelons_strpbrk" same "$exports" "kelons_strpbrk"
 check "imports kelons_kern_assert kelons_strchr and only the ABI's ${imports_abi:-(none)}" \
 	same "$(without "$undefined" "$imports_abi")" "kelons_kern_assert kelons_strchr"
 
-sections=$("$readelf" -SW "$archive")
-writable=$(awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($7 ~ /W/ && $7 ~ /A/ && $5 !~ /^0+$/) print $1 }' <<<"$sections" | words)
+table=$(sections "$readelf" "$archive")
+writable=$(awk '$2 ~ /W/ && $2 ~ /A/ && $3 !~ /^0+$/ {print $1}' <<<"$table" | words)
 check "no writable data but the ABI's ${writable_abi:-(none)}" same "$(without "$writable" "$writable_abi")" ""
-check "debug information" grep -q '\.debug_info' <<<"$sections"
+check "debug information" grep -q '^\.debug_info ' <<<"$table"
 check "revision string in .ident" bash -c "'$readelf' -p .comment '$archive' | grep -q '\\\$Kelo: strpbrk.cpp,v'"
-rodata=$(awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($1 ~ /^\.rodata/) print "-p " $1 }' <<<"$sections" | sort -u | xargs)
+rodata=$(awk '$1 ~ /^\.rodata/ {print "-p " $1}' <<<"$table" | sort -u | xargs)
 # shellcheck disable=SC2086 # one -p option per section
 check "source path is relative" bash -c "'$readelf' $rodata '$archive' 2>/dev/null | grep -q ' common/lib/libc/string/strpbrk.cpp\$'"
 check "no build machine path in the object" bash -c "! grep -a -q -F -e '$src' -e '$bin' '$archive'"
@@ -48,9 +50,5 @@ check "frame at most 512 + $save_area bytes" test "${frame:-9999}" -le $limit
 
 bash "$(dirname "$0")/check-code.sh" "$objdump" "$archive" "$fp" "$below_sp" || failed=1
 
-text=0
-for hex in $(awk '$0 ~ /^ *\[/ { sub(/^ *\[ *[0-9]+\] */, ""); if ($7 ~ /X/) print $5 }' <<<"$sections"); do
-	text=$((text + 16#$hex))
-done
-echo "covered: object: .text $text bytes, frame $frame, imports $undefined, ABI's own: ${imports_abi:-none}${writable_abi:+, writable $writable_abi}"
+echo "covered: object: .text $(code_bytes "$readelf" "$archive") bytes, frame $frame, imports $undefined, ABI's own: ${imports_abi:-none}${writable_abi:+, writable $writable_abi}"
 exit $failed

@@ -9,7 +9,7 @@
 set -u
 objdump=$1 nm=$2 dir=$3 o0_lenient=$4
 status=0 levels=0
-. "$(dirname "$0")/disasm.sh"
+. "$(dirname "$0")/elf.sh"
 code() { disasm "$objdump" "$1"; }
 # Branches and calls on every architecture: j/jal/jg..., b/bl/bne/brasl...,
 # call, and aarch64's compare-and-branch and test-and-branch.
