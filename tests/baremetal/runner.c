@@ -224,7 +224,8 @@ static void null_arguments(void)
 	group("null arguments reported, exact text");
 }
 
-/* Interrupts: the decrementer fires every DEC_PERIOD time-base ticks. */
+/* Interrupts: the decrementer fires every DEC_PERIOD time-base ticks, 5,000
+ * instructions at the 400 MHz time base with the clock run by -icount. */
 #define SPR_DEC 22
 #define SPR_TSR 336
 #define SPR_TCR 340
