@@ -3,13 +3,23 @@
 # and KELO_ARCH_<FIELD> for each of its fields.
 set(KELO_ARCHES "")
 set(KELO_ARCH_FOUND FALSE)
-set(arch_one TRIPLET QEMU PROCESSOR PIC SAVE_AREA FP BELOW_SP)
-set(arch_many FLAGS CLANG IMPORTS WRITABLE)
+set(arch_one TRIPLET QEMU PROCESSOR PIC SAVE_AREA FP BELOW_SP CLANG_SUFFIX
+	KERNEL_PIC KERNEL_TEST DEBIAN LINUX KBUILD CONSOLE)
+set(arch_many FLAGS CLANG IMPORTS WRITABLE KERNEL KERNEL_GCC KERNEL_CLANG
+	KERNEL_IMPORTS BOOT)
 macro(kelo_arch name)
 	list(APPEND KELO_ARCHES ${name})
 	cmake_parse_arguments(arch "" "${arch_one}" "${arch_many}" ${ARGN})
 	if(NOT arch_PROCESSOR)
 		set(arch_PROCESSOR ${name})
+	endif()
+	if(NOT arch_KERNEL_TEST)
+		set(arch_KERNEL_TEST same-code)
+	endif()
+	if(NOT arch_KERNEL_IMPORTS)
+		set(arch_KERNEL_IMPORTS ${arch_IMPORTS})
+	elseif(arch_KERNEL_IMPORTS STREQUAL "none")
+		set(arch_KERNEL_IMPORTS "")
 	endif()
 	if(NOT KELO_ARCH_FOUND AND ("${name}" STREQUAL "${KELO_ARCH}" OR
 	   (NOT KELO_ARCH AND "${arch_PROCESSOR}" STREQUAL "${CMAKE_SYSTEM_PROCESSOR}")))

@@ -1,5 +1,16 @@
 #!/usr/bin/env bash
-# Prints cmake/arches.cmake for the shell, a line an architecture:
-# "name triplet emulator", the emulator "-" where the tests run natively.
-sed -n 's/^kelo_arch(\([a-z0-9_]*\) TRIPLET \([^ ]*\)\( QEMU \([^ ]*\)\)\{0,1\}.*/\1 \2 \4/p' \
-	"$(dirname "$0")/../cmake/arches.cmake" | awk '{print $1, $2, (NF > 2 ? $3 : "-")}'
+# Prints cmake/arches.cmake for the shell, a line an architecture: its name,
+# then the first word of each named field, "-" where the line has none.
+# Usage: arches.sh [FIELD...]   (default: TRIPLET QEMU)
+fields=("$@")
+[ ${#fields[@]} -gt 0 ] || fields=(TRIPLET QEMU)
+sed -n 's/^kelo_arch(\(.*\))$/\1/p' "$(dirname "$0")/../cmake/arches.cmake" |
+	awk -v fields="${fields[*]}" '{
+		n = split(fields, f, " "); out = $1
+		for (i = 1; i <= n; i++) {
+			v = "-"
+			for (j = 2; j < NF; j++) if ($j == f[i]) { v = $(j + 1); break }
+			out = out " " v
+		}
+		print out
+	}'

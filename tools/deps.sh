@@ -26,6 +26,10 @@ for verb in "$@"; do
 			want qemu-user has "$emulator"
 		done < <(bash tools/arches.sh)
 		want googletest test -f /usr/src/googletest/CMakeLists.txt
+		# An architecture whose kernel flags the default Clang lacks.
+		while read -r _ suffix; do
+			[ "$suffix" = - ] || want "clang$suffix" has "clang$suffix"
+		done < <(bash tools/arches.sh CLANG_SUFFIX)
 		;;&
 	check)
 		# The bare-metal image boots on an emulated e500 board.

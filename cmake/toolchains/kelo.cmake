@@ -2,7 +2,7 @@
 # named by KELO_ARCH and KELO_COMPILER (gcc or clang). An architecture with
 # an emulator is cross-compiled against Debian's cross binutils and sysroot,
 # links its test programs statically and runs them under the emulator.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELO_ARCH KELO_COMPILER)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELO_ARCH KELO_COMPILER KELO_CLANG_SUFFIX)
 include(${CMAKE_CURRENT_LIST_DIR}/../arch.cmake)
 set(triplet ${KELO_ARCH_TRIPLET})
 
@@ -29,8 +29,12 @@ if(KELO_COMPILER STREQUAL "gcc")
 	set(CMAKE_C_COMPILER ${prefix}gcc)
 	set(CMAKE_CXX_COMPILER ${prefix}g++)
 elseif(KELO_COMPILER STREQUAL "clang")
-	set(CMAKE_C_COMPILER clang)
-	set(CMAKE_CXX_COMPILER clang++)
+	# The architecture's Clang, unless the preset names another.
+	if(NOT DEFINED KELO_CLANG_SUFFIX)
+		set(KELO_CLANG_SUFFIX "${KELO_ARCH_CLANG_SUFFIX}")
+	endif()
+	set(CMAKE_C_COMPILER clang${KELO_CLANG_SUFFIX})
+	set(CMAKE_CXX_COMPILER clang++${KELO_CLANG_SUFFIX})
 	if(KELO_ARCH_QEMU)
 		set(CMAKE_C_COMPILER_TARGET ${triplet})
 		set(CMAKE_CXX_COMPILER_TARGET ${triplet})

@@ -3,17 +3,32 @@
 # (_GLOBAL_OFFSET_TABLE_ and the like) and keep their names.
 # Then reports the stack frames that -fstack-usage measured.
 
-execute_process(COMMAND ${NM} -g --format=posix ${ARCHIVE}
+# A local part of a renamed function (GCC's strpbrk.cold) is renamed with
+# it, so that tools which pair such parts with their parent still can.
+execute_process(COMMAND ${NM} --format=posix ${ARCHIVE}
 	OUTPUT_VARIABLE out COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" lines "${out}")
-set(map "")
+set(globals "")
+set(locals "")
 foreach(line IN LISTS lines)
-	if(line MATCHES "^([A-Za-z][A-Za-z0-9_.]*) [A-Za-z]( |$)")
-		set(name ${CMAKE_MATCH_1})
-		if(NOT name MATCHES "^${PREFIX}")
-			string(APPEND map "${name} ${PREFIX}${name}\n")
-		endif()
+	if(line MATCHES "^([A-Za-z][A-Za-z0-9_.]*) ([A-Z])( |$)")
+		list(APPEND globals ${CMAKE_MATCH_1})
+	elseif(line MATCHES "^([A-Za-z][A-Za-z0-9_.]*) [a-z]( |$)")
+		list(APPEND locals ${CMAKE_MATCH_1})
 	endif()
+endforeach()
+set(map "")
+foreach(name IN LISTS globals)
+	if(NOT name MATCHES "^${PREFIX}")
+		string(APPEND map "${name} ${PREFIX}${name}\n")
+	endif()
+	string(REGEX REPLACE "^${PREFIX}" "" plain ${name})
+	foreach(local IN LISTS locals)
+		string(FIND "${local}" "${plain}." at)
+		if(at EQUAL 0)
+			string(APPEND map "${local} ${PREFIX}${local}\n")
+		endif()
+	endforeach()
 endforeach()
 file(WRITE ${ARCHIVE}.prefix ${map})
 execute_process(COMMAND ${OBJCOPY} --redefine-syms=${ARCHIVE}.prefix ${ARCHIVE}

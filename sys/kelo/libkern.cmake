@@ -22,3 +22,15 @@ function(kelo_kernel_flags target)
 		-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
 	kelo_strict(${target})
 endfunction()
+
+# The kernel flavour: the flags with which this architecture's Linux builds
+# its own code where they differ from user space (float ABI, calling
+# convention, instruction set state, hardening).
+function(kelo_kernel_flavour target)
+	target_compile_options(${target} PRIVATE ${KELO_ARCH_KERNEL} ${KELO_ARCH_KERNEL_PIC}
+		$<$<CXX_COMPILER_ID:GNU>:${KELO_ARCH_KERNEL_GCC}>
+		$<$<CXX_COMPILER_ID:Clang>:${KELO_ARCH_KERNEL_CLANG}>)
+	if(KELO_ARCH_KERNEL_PIC)
+		set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+	endif()
+endfunction()

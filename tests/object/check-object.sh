@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks the contract of libkelo.a that a kernel build relies on.
-# Usage: check-object.sh NAME=VALUE...  with archive, probe, nm, readelf,
+# Usage: check-object.sh NAME=VALUE...  with archive, probe (a shared object
+#   linked from it, where it is position-independent), nm, readelf,
 #   objdump, src, bin, objdir, and the architecture's allowances: imports and
 #   writable (the ABI's own), save_area (frame bytes beyond the tables), fp
 #   and below_sp (regexes for tests/object/check-code.sh).
 set -u
-imports_abi="" writable_abi="" below_sp=""
+imports_abi="" writable_abi="" below_sp="" probe=""
 for arg; do declare -- "$arg"; done
 failed=0
 check() { # check DESCRIPTION COMMAND...
@@ -36,8 +37,10 @@ rodata=$(awk '$1 ~ /^\.rodata/ {print "-p " $1}' <<<"$table" | sort -u | xargs)
 # shellcheck disable=SC2086 # one -p option per section
 check "source path is relative" bash -c "'$readelf' $rodata '$archive' 2>/dev/null | grep -q ' common/lib/libc/string/strpbrk.cpp\$'"
 check "no build machine path in the object" bash -c "! grep -a -q -F -e '$src' -e '$bin' '$archive'"
-check "links into a shared object with no text relocations" bash -c "! '$readelf' -d '$probe' | grep -q TEXTREL"
-check "and with no writable code segment" bash -c "! '$readelf' -lW '$probe' | grep -E 'LOAD' | grep -q 'RWE'"
+if [ -n "$probe" ]; then
+	check "links into a shared object with no text relocations" bash -c "! '$readelf' -d '$probe' | grep -q TEXTREL"
+	check "and with no writable code segment" bash -c "! '$readelf' -lW '$probe' | grep -E 'LOAD' | grep -q 'RWE'"
+fi
 
 # GCC names the function "char* strpbrk(...)", Clang plain "strpbrk"; the
 # helpers' lines carry the file name, which contains the word too.

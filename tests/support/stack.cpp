@@ -26,7 +26,7 @@ char *call_painted(const Paint &paint, const char *s, const char *charset)
 {
 	// Through a volatile pointer so the call cannot be folded or moved
 	// above the paint.
-	char *(*volatile entry)(const char *, const char *) = kelons_strpbrk;
+	decltype(&kelons_strpbrk) volatile entry = kelons_strpbrk;
 	paint_stack_below(paint);
 	return entry(s, charset);
 }

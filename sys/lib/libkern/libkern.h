@@ -14,12 +14,23 @@
 #define __KELO_NAME(name) kelons_##name
 #endif
 
+/*
+ * i386 kernels pass arguments in registers (-mregparm=3), and so does the
+ * kernel archive; code built without that flag that calls it or supplies
+ * its strchr defines KELO_KERNEL_ABI.
+ */
+#if defined(__i386__) && defined(KELO_KERNEL_ABI)
+#define __KELO_CALL __attribute__((__regparm__(3)))
+#else
+#define __KELO_CALL
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-char *__KELO_NAME(strpbrk)(const char *, const char *);
-char *__KELO_NAME(strchr)(const char *, int);
+char *__KELO_CALL __KELO_NAME(strpbrk)(const char *, const char *);
+char *__KELO_CALL __KELO_NAME(strchr)(const char *, int);
 void __KELO_NAME(kern_assert)(const char *, ...)
     __attribute__((__format__(__printf__, 1, 2)));
 
