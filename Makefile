@@ -20,6 +20,7 @@ all:
 	@for p in $(PRESETS); do echo "libkelo.a ($$p): build/$$p/lib/libkelo/libkelo.a"; done
 
 check: all lint
+	@bash tools/kernels.sh
 	@bash tools/build.sh $(SANITIZED)
 	@bash tools/check.sh $(PRESETS) $(SANITIZED)
 

@@ -32,8 +32,23 @@ for verb in "$@"; do
 		done < <(bash tools/arches.sh CLANG_SUFFIX)
 		;;&
 	check)
-		# The bare-metal image boots on an emulated e500 board.
+		# The bare-metal image boots on an emulated e500 board; the
+		# stock kernels under their architecture's system emulator,
+		# from an initramfs, with the kernel's objtool (libelf).
 		want qemu-system-ppc has qemu-system-ppc
+		while read -r _ emulator; do
+			case $emulator in
+			-) continue ;;
+			*-x86_64 | *-i386) pkg=qemu-system-x86 ;;
+			*-aarch64 | *-arm) pkg=qemu-system-arm ;;
+			*-ppc*) pkg=qemu-system-ppc ;;
+			*-mips*) pkg=qemu-system-mips ;;
+			*) pkg=qemu-system-misc ;;
+			esac
+			want $pkg has "$emulator"
+		done < <(bash tools/arches.sh BOOT)
+		want cpio has cpio
+		want libelf1 test -f /usr/lib/x86_64-linux-gnu/libelf.so.1
 		;;&
 	check|lint)
 		want clang-format has clang-format

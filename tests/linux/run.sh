@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Links an archive into a module with a stock Debian kernel's own kbuild, the
+# way examples/linux/ shows, and loads it from an initramfs under QEMU. On
+# x86, first runs the kernel's objtool over the archive's object as kbuild
+# runs it over the module's own objects.
+# Usage: run.sh NAME=VALUE...  with archive, init (a static init for the
+#   initramfs), src (this tree), debian, kbuild, cross (compiler prefix, or
+#   empty), boot (emulator and machine), console, and optionally
+#   planted=objtool or planted=boot: the archive has a fault that this step
+#   must catch, and the run passes only if it does.
+set -u
+planted="" cross=""
+for arg; do declare -- "$arg"; done
+cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelo/linux}/$debian
+[ -f "$cache/complete" ] || { echo "FAILED: no kernel in $cache: run tools/kernels.sh"; exit 1; }
+release=$(cat "$cache/release")
+headers=$cache/root/usr/src/linux-headers-$release
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+failures=()
+fail() { echo "FAILED: $*"; failures+=("$*"); }
+
+# The module: the example's Kbuild and kernel routines, the test's main.
+mod=$tmp/module
+mkdir -p "$mod"
+cp "$src/examples/linux/Kbuild" "$src/examples/linux/libkern.c" "$src/tests/linux/kelo_test.c" "$mod/"
+object=$(ar t "$archive" | head -n 1)
+ar p "$archive" "$object" >"$mod/kelons.o_shipped"
+touch "$mod/.kelons.o.cmd"
+if ! make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="$mod" V=1 \
+	KELO_MAIN=kelo_test KELO_INCLUDE="$src/sys" modules >"$tmp/kbuild.log" 2>&1; then
+	cat "$tmp/kbuild.log"
+	echo "FAILED: kbuild"
+	exit 1
+fi
+echo "ok: kbuild of $release linked $(basename "$archive")'s $object"
+
+# objtool as kbuild ran it on the module's main object, on a copy of ours.
+objtool=$(grep -o -E '[^ ;]*/objtool [^;]* [^ ]*kelo_test\.o' "$tmp/kbuild.log" | tail -n 1)
+if [ -z "$objtool" ] && [ "$planted" = objtool ]; then
+	echo "FAILED: kbuild ran no objtool"
+	exit 1
+elif [ -n "$objtool" ]; then
+	cp "$mod/kelons.o" "$tmp/objtool.o"
+	read -r -a words <<<"$objtool"
+	# kbuild runs it from the headers' tree.
+	[[ ${words[0]} == /* ]] || words[0]=$headers/${words[0]}
+	"${words[@]:0:${#words[@]}-1}" "$tmp/objtool.o" >"$tmp/objtool.log" 2>&1
+	args="${words[*]:1:${#words[@]}-2}"
+	if [ -s "$tmp/objtool.log" ]; then
+		sed 's|^[^ ]*objtool.o: ||' "$tmp/objtool.log" | sort | uniq -c | head -n 8
+		fail "objtool $args"
+	else
+		echo "ok: objtool $args reports nothing"
+	fi
+	if [ "$planted" = objtool ]; then
+		[ ${#failures[@]} -gt 0 ] && { echo "ok: the planted fault was caught"; exit 0; }
+		echo "FAILED: objtool did not catch the planted fault"
+		exit 1
+	fi
+fi
+
+mkdir -p "$tmp/initramfs/dev"
+cp "$init" "$tmp/initramfs/init"
+cp "$mod/kelo.ko" "$tmp/initramfs/kelo.ko"
+(cd "$tmp/initramfs" && find . | cpio -o -H newc --quiet) >"$tmp/initramfs.cpio"
+
+# loglevel=5 puts warnings on the console too. Any oops, warning or soft
+# lockup panics, and a panic powers off; a hang ends at the timeout.
+read -r -a qemu <<<"$boot"
+timeout 300 "${qemu[@]}" -m 1024 -smp 4 -nographic -no-reboot -nic none \
+	-kernel "$cache/root/boot/vmlinuz-$release" -initrd "$tmp/initramfs.cpio" \
+	-append "console=$console loglevel=5 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1" \
+	</dev/null 2>&1 |
+	tr -d '\r' >"$tmp/console.log"
+status=${PIPESTATUS[0]}
+grep -E 'kelo|init:|BUG|Oops|WARNING|panic|Unknown|unsupported|Call Trace' "$tmp/console.log" | head -n 40
+
+[ "$status" -eq 0 ] || fail "QEMU exited $status (124: a hang)"
+grep -q '^init: insmod ok$' "$tmp/console.log" || fail "insmod: $(grep -m1 '^init: ' "$tmp/console.log")"
+if grep -q -E 'BUG:|Oops|WARNING:|Kernel panic|general protection|Unable to handle' "$tmp/console.log"; then
+	fail "the kernel reported a fault"
+fi
+# Each null argument is reported once, in the kernel's assertion format.
+for expr in 's != ((void *)0)' 'charset != ((void *)0)'; do
+	line=$(grep -n -F "KASSERT($expr)" "$src/common/lib/libc/string/strpbrk.cpp" | cut -d: -f1)
+	want="kernel assertion \"$expr\" failed: file \"common/lib/libc/string/strpbrk.cpp\", line $line "
+	seen=$(sed -E 's/^\[ *[0-9.]+\] //' "$tmp/console.log" | grep -c -x -F "$want")
+	[ "$seen" -eq 2 ] || fail "report of $expr seen $seen times, not 2: $want"
+done
+last=$(grep -o -E '[0-9]+ passed, [0-9]+ failed$' "$tmp/console.log" | tail -n 1)
+case $last in
+"") fail "the module gave no verdict" ;;
+*" 0 failed") ;;
+*) fail "the module: $last" ;;
+esac
+
+if [ "$planted" = boot ]; then
+	[ ${#failures[@]} -gt 0 ] && { echo "ok: the planted fault was caught"; exit 0; }
+	echo "FAILED: the planted fault was not caught"
+	exit 1
+fi
+echo "covered: linux $release: module: $last; $(grep -o -E 'covered: .*' "$tmp/console.log" | sed 's/^covered: //')"
+[ ${#failures[@]} -eq 0 ]
