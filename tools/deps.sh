@@ -32,10 +32,9 @@ for verb in "$@"; do
 		done < <(bash tools/arches.sh CLANG_SUFFIX)
 		;;&
 	check)
-		# The bare-metal image boots on an emulated e500 board; the
-		# stock kernels under their architecture's system emulator,
-		# from an initramfs, with the kernel's objtool (libelf).
-		want qemu-system-ppc has qemu-system-ppc
+		# The bare-metal images and the stock kernels boot under
+		# their architecture's system emulator, the kernels from an
+		# initramfs, with the kernel's objtool (libelf).
 		while read -r _ emulator; do
 			case $emulator in
 			-) continue ;;
@@ -46,7 +45,7 @@ for verb in "$@"; do
 			*) pkg=qemu-system-misc ;;
 			esac
 			want $pkg has "$emulator"
-		done < <(bash tools/arches.sh BOOT)
+		done < <(bash tools/arches.sh BOOT; bash tools/arches.sh BOARD)
 		want cpio has cpio
 		want libelf1 test -f /usr/lib/x86_64-linux-gnu/libelf.so.1
 		;;&

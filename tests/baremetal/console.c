@@ -1,36 +1,19 @@
 #include "console.h"
-
-/* The CCSR block, as start.S maps it. */
-#define CCSR 0xe0000000u
-#define UART (CCSR + 0x4500u)
-#define UART_LSR 5
-#define LSR_THRE 0x20
-#define GPIO (CCSR + 0xff000u)
-#define GPDIR 0x0
-#define GPDAT 0x8
-
-static void putc_raw(char c)
-{
-	volatile unsigned char *uart = (volatile unsigned char *)UART;
-
-	while (!(uart[UART_LSR] & LSR_THRE))
-		;
-	uart[0] = (unsigned char)c;
-}
+#include "board.h"
 
 void kputs(const char *s)
 {
 	for (; *s; s++) {
 		if (*s == '\n')
-			putc_raw('\r');
-		putc_raw(*s);
+			board_putc('\r');
+		board_putc(*s);
 	}
 }
 
-static unsigned put_number(char *buf, unsigned n, unsigned at, unsigned v,
+static unsigned put_number(char *buf, unsigned n, unsigned at, unsigned long v,
                            unsigned base, unsigned width)
 {
-	char digits[12];
+	char digits[24];
 	unsigned k = 0;
 
 	do {
@@ -57,9 +40,11 @@ unsigned kformat(char *buf, unsigned n, const char *fmt, va_list ap)
 				buf[at++] = *fmt;
 			continue;
 		}
-		unsigned width = 0;
+		unsigned width = 0, wide = 0;
 		while (*++fmt >= '0' && *fmt <= '9')
 			width = width * 10 + (unsigned)(*fmt - '0');
+		if (*fmt == 'l')
+			wide = 1, fmt++;
 		switch (*fmt) {
 		case 's': {
 			const char *s = va_arg(ap, const char *);
@@ -82,18 +67,16 @@ unsigned kformat(char *buf, unsigned n, const char *fmt, va_list ap)
 			break;
 		}
 		case 'u':
-			at = put_number(buf, n, at, va_arg(ap, unsigned), 10,
-			                width);
-			break;
 		case 'x':
-			at = put_number(buf, n, at, va_arg(ap, unsigned), 16,
-			                width);
+			at = put_number(buf, n, at,
+			                wide ? va_arg(ap, unsigned long)
+			                     : va_arg(ap, unsigned),
+			                *fmt == 'u' ? 10 : 16, width);
 			break;
 		case 'p':
-			at = put_number(
-			    buf, n, at,
-			    (unsigned)(__UINTPTR_TYPE__)va_arg(ap, void *), 16,
-			    8);
+			at = put_number(buf, n, at,
+			                (unsigned long)va_arg(ap, void *), 16,
+			                2 * sizeof(void *));
 			break;
 		case '%':
 			if (at + 1 < n)
@@ -119,15 +102,4 @@ void kprintf(const char *fmt, ...)
 	kformat(line, sizeof(line), fmt, ap);
 	va_end(ap);
 	kputs(line);
-}
-
-/* The board's gpio-poweroff is pin 0; QEMU exits when it is driven high. */
-void poweroff(void)
-{
-	volatile unsigned *gpio = (volatile unsigned *)GPIO;
-
-	gpio[GPDIR / 4] = 0x80000000u;
-	gpio[GPDAT / 4] = 0x80000000u;
-	for (;;)
-		;
 }

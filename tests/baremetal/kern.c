@@ -35,3 +35,18 @@ void kelons_kern_assert(const char *fmt, ...)
 	reports.count++;
 	kprintf("kern_assert: %s\n", text);
 }
+
+#ifdef KELO_PLANT_FAULT
+/* What the planted routine calls instead: the last c in s. */
+char *kelons_strrchr(const char *s, int c)
+{
+	const char *last = 0;
+
+	for (;; s++) {
+		if (*s == (char)c)
+			last = s;
+		if (*s == '\0')
+			return (char *)last;
+	}
+}
+#endif

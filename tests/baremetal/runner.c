@@ -1,8 +1,9 @@
 /*
- * The library's behaviours inside a kernel image: supervisor mode, no C
- * library, a reporter that returns, page 0 unmapped, and a decrementer
- * whose handler calls the routine on the interrupted stack.
+ * The library's behaviours inside a kernel image: a privileged mode, no C
+ * library, a reporter that returns, page 0 out of reach, and a timer whose
+ * handler calls the routine on the interrupted stack.
  */
+#include "board.h"
 #include "console.h"
 #include "kern.h"
 
@@ -224,17 +225,6 @@ static void null_arguments(void)
 	group("null arguments reported, exact text");
 }
 
-/* Interrupts: the decrementer fires every DEC_PERIOD time-base ticks, 5,000
- * instructions at the 400 MHz time base with the clock run by -icount. */
-#define SPR_DEC 22
-#define SPR_TSR 336
-#define SPR_TCR 340
-#define TCR_DIE 0x04000000u
-#define TSR_DIS 0x08000000u
-#define DEC_PERIOD 2000
-
-#define mtspr(n, v) __asm__ volatile("mtspr %0, %1" : : "i"(n), "r"(v))
-
 extern const char kelo_text_start[], kelo_text_end[];
 static volatile unsigned ticks, inside, nested_calls, nested_failed;
 
@@ -245,10 +235,11 @@ static const struct example nested[] = {
     {"\xff\xfe\xfd", "\xfd\xfe", 1},
 };
 
-void on_decrementer(unsigned srr0)
+void on_timer(__UINTPTR_TYPE__ pc)
 {
 	ticks++;
-	if (srr0 >= (unsigned)kelo_text_start && srr0 < (unsigned)kelo_text_end)
+	if (pc >= (__UINTPTR_TYPE__)kelo_text_start &&
+	    pc < (__UINTPTR_TYPE__)kelo_text_end)
 		inside++;
 	for (unsigned i = 0; i < sizeof(nested) / sizeof(nested[0]); i++) {
 		const struct example *e = &nested[i];
@@ -257,9 +248,6 @@ void on_decrementer(unsigned srr0)
 		if (kelons_strpbrk(e->s, e->set) != want)
 			nested_failed++;
 	}
-	/* Re-armed from here, so the interrupted code always gets on. */
-	mtspr(SPR_TSR, TSR_DIS);
-	mtspr(SPR_DEC, DEC_PERIOD);
 }
 
 static void interrupted_calls(void)
@@ -279,9 +267,7 @@ static void interrupted_calls(void)
 			sets[k][n++] = (char)('a' + k + 3);
 		sets[k][n] = 0;
 	}
-	mtspr(SPR_DEC, DEC_PERIOD);
-	mtspr(SPR_TCR, TCR_DIE);
-	__asm__ volatile("wrteei 1" ::: "memory");
+	board_timer_start();
 	for (unsigned round = 0; round < 20000; round++) {
 		const unsigned k = round % 8;
 		char *want = k < 7 ? s + k + 3 : 0;
@@ -289,8 +275,7 @@ static void interrupted_calls(void)
 		if (entry(s, sets[k]) != want)
 			wrong++;
 	}
-	__asm__ volatile("wrteei 0" ::: "memory");
-	mtspr(SPR_TCR, 0u);
+	board_timer_stop();
 	expect(wrong == 0, "interrupted calls exact", wrong);
 	expect(nested_failed == 0, "nested calls exact", nested_failed);
 	expect(inside > 0, "interrupts landed inside calls", inside);
@@ -306,35 +291,8 @@ static void totals(void)
 	kprintf("%u passed, %u failed\n", passed, failed);
 }
 
-static const char *const exception_names[36] = {
-    [0] = "critical input",
-    [1] = "machine check",
-    [2] = "data storage",
-    [3] = "instruction storage",
-    [4] = "external input",
-    [5] = "alignment",
-    [6] = "program",
-    [7] = "floating-point unavailable",
-    [8] = "system call",
-    [9] = "auxiliary processor unavailable",
-    [10] = "decrementer",
-    [11] = "fixed-interval timer",
-    [12] = "watchdog",
-    [13] = "data TLB miss",
-    [14] = "instruction TLB miss",
-    [15] = "debug",
-    [32] = "SPE unavailable",
-    [33] = "embedded FP data",
-    [34] = "embedded FP round",
-    [35] = "performance monitor"};
-
-/* From every vector but the decrementer's: one line, the totals with this
- * failure counted, and off. */
-void trap(unsigned n, unsigned srr0, unsigned srr1, unsigned esr, unsigned dear)
+void trap_is_fatal(void)
 {
-	kprintf("exception: %s (%u): SRR0 %08x SRR1 %08x ESR %08x DEAR %08x\n",
-	        n < 36 && exception_names[n] ? exception_names[n] : "unknown",
-	        n, srr0, srr1, esr, dear);
 	failed++;
 	totals();
 	poweroff();
@@ -342,7 +300,7 @@ void trap(unsigned n, unsigned srr0, unsigned srr1, unsigned esr, unsigned dear)
 
 void runner_main(void)
 {
-	kputs("libkelo bare-metal runner (e500v2, supervisor mode)\n");
+	kprintf("libkelo bare-metal runner (%s)\n", board_name);
 	usage_examples();
 	every_byte_value();
 	full_sets();
