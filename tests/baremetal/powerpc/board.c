@@ -1,12 +1,16 @@
-/* QEMU's ppce500 board with an e500v2: its 16550, GPIO power-off,
- * decrementer and exception names. */
+/* QEMU's ppce500 board with an e500v2 or an e5500: its 16550, GPIO
+ * power-off, decrementer and exception names. */
 #include "../board.h"
 #include "../console.h"
 
+#ifdef __powerpc64__
+const char board_name[] = "e5500, 64-bit supervisor mode";
+#else
 const char board_name[] = "e500v2, supervisor mode";
+#endif
 
 /* The CCSR block, as start.S maps it. */
-#define CCSR 0xe0000000u
+#define CCSR 0xe0000000ul
 #define UART (CCSR + 0x4500u)
 #define UART_LSR 5
 #define LSR_THRE 0x20
@@ -60,7 +64,7 @@ void board_timer_stop(void)
 
 /* From start.S's decrementer vector; re-armed here, so the interrupted
  * code always gets on. */
-void on_decrementer(unsigned srr0)
+void on_decrementer(unsigned long srr0)
 {
 	on_timer(srr0);
 	mtspr(SPR_TSR, TSR_DIS);
@@ -89,10 +93,19 @@ static const char *const exception_names[36] = {
     [34] = "embedded FP round",
     [35] = "performance monitor"};
 
+/* A register's width in hex digits. */
+#ifdef __powerpc64__
+#define X "016"
+#else
+#define X "08"
+#endif
+
 /* From every vector but the decrementer's, on a stack of its own. */
-void trap(unsigned n, unsigned srr0, unsigned srr1, unsigned esr, unsigned dear)
+void trap(unsigned n, unsigned long srr0, unsigned long srr1, unsigned long esr,
+          unsigned long dear)
 {
-	kprintf("exception: %s (%u): SRR0 %08x SRR1 %08x ESR %08x DEAR %08x\n",
+	kprintf("exception: %s (%u): SRR0 %" X "lx SRR1 %" X "lx ESR %08lx "
+	        "DEAR %" X "lx\n",
 	        n < 36 && exception_names[n] ? exception_names[n] : "unknown",
 	        n, srr0, srr1, esr, dear);
 	trap_is_fatal();

@@ -24,8 +24,11 @@ SECTIONS
 	/* IVPR holds the upper 16 bits of the vectors' base. */
 	.vectors ALIGN(0x10000) : { KEEP(*(.vectors)) }
 	.rodata : { *(.rodata .rodata.*) }
-	/* The GOT holds a blrl that -fpic code branches to. */
+	/* 32-bit: the GOT holds a blrl that -fpic code branches to. */
 	.got : { *(.got .got.plt .got2) } :text
+	/* powerpc64: the function descriptors, and the TOC they name. */
+	.opd : { *(.opd) } :text
+	.toc : { *(.toc) } :text
 	.data ALIGN(0x1000) : { *(.data .data.* .sdata .sdata.*) } :data
 	.bss : {
 		*(.sbss .sbss.* .bss .bss.* COMMON)

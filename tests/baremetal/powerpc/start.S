@@ -1,7 +1,8 @@
 /*
- * Entry of the bare-metal test image for the e500v2 (ppce500 board): maps
- * only the image and the board's registers, installs the vectors, and runs
- * the runner in supervisor mode with machine checks on.
+ * Entry of the bare-metal test image for QEMU's ppce500 board, with an
+ * e500v2 or, built for powerpc64, an e5500 in 64-bit mode: maps only the
+ * image and the board's registers, installs the vectors, and runs the
+ * runner in supervisor mode with machine checks on.
  */
 #define SPR_DEC 22
 #define SPR_SRR0 26
@@ -21,7 +22,27 @@
 #define SPR_MAS3 627
 #define SPR_MAS7 944
 
+#define SPR_EPCR 307
+
 #define MSR_ME 0x1000
+
+/* The ABIs: their word, the least frame a call needs, and, on powerpc64
+ * (ELFv1), the 288 bytes below the stack pointer that leaf code may use. */
+#ifdef __powerpc64__
+#define LOAD ld
+#define STORE std
+#define STOREU stdu
+#define W 8
+#define MIN_FRAME 112
+#define PROTECTED 288
+#else
+#define LOAD lwz
+#define STORE stw
+#define STOREU stwu
+#define W 4
+#define MIN_FRAME 16
+#define PROTECTED 0
+#endif
 
 /* The assembler takes registers as numbers. */
 #define r0 0
@@ -59,6 +80,8 @@
 
 	.section .note.GNU-stack, "", @progbits
 
+	/* QEMU enters at the ELF entry as it stands: a code address here,
+	 * not an ELFv1 function descriptor. */
 	.section .text.start, "ax"
 	.globl _start
 _start:
@@ -69,7 +92,8 @@ _start:
 	lis r3, 0xc000		/* valid, protected */
 	ori r3, r3, 0x0500	/* 1 MiB */
 	mtspr SPR_MAS1, r3
-	lis r3, 0xe000
+	li r3, 0		/* lis would sign-extend it in 64 bits */
+	oris r3, r3, 0xe000
 	ori r3, r3, 0x000a	/* I, G */
 	mtspr SPR_MAS2, r3
 	lis r3, 0xe000
@@ -106,22 +130,36 @@ _start:
 	li r3, vector_\n - vectors
 	mtspr SPR_IVOR(\n), r3
 	.endr
+#ifndef __powerpc64__
 	.irp n, 32, 33, 34, 35
 	li r3, vector_\n - vectors
 	mtspr SPR_IVOR32 + \n - 32, r3
 	.endr
+#endif
 
 	lis r1, stack_top@ha
 	addi r1, r1, stack_top@l
 	li r0, 0
-	stwu r0, -16(r1)
+	STOREU r0, -MIN_FRAME(r1)
 
 	/* A plain mtmsr does not set ME here; rfi loads the whole MSR. */
 	lis r3, runner_main@ha
 	addi r3, r3, runner_main@l
+#ifdef __powerpc64__
+	/* Interrupts too are taken in 64-bit mode; the code's address and
+	 * the TOC come from runner_main's descriptor. */
+	lis r4, 0x0200		/* EPCR[ICM] */
+	mtspr SPR_EPCR, r4
+	ld r2, 8(r3)
+	ld r3, 0(r3)
+	li r4, 0
+	oris r4, r4, 0x8000	/* MSR[CM] */
+	ori r4, r4, MSR_ME
+#else
+	li r4, MSR_ME
+#endif
 	mtspr SPR_SRR0, r3
-	li r3, MSR_ME
-	mtspr SPR_SRR1, r3
+	mtspr SPR_SRR1, r4
 	rfi
 
 /*
@@ -132,7 +170,7 @@ _start:
 	.balign 16
 vector_\n:
 	lis r1, trap_stack_top@ha
-	addi r1, r1, trap_stack_top@l
+	addi r1, r1, trap_stack_top@l - MIN_FRAME
 	li r3, \n
 	mfspr r4, \srr0
 	mfspr r5, \srr1
@@ -159,52 +197,58 @@ vectors:
 	fatal 13, SPR_SRR0, SPR_SRR1
 	fatal 14, SPR_SRR0, SPR_SRR1
 	fatal 15, SPR_CSRR0, SPR_CSRR1
+#ifndef __powerpc64__
 	fatal 32, SPR_SRR0, SPR_SRR1
 	fatal 33, SPR_SRR0, SPR_SRR1
 	fatal 34, SPR_SRR0, SPR_SRR1
 	fatal 35, SPR_SRR0, SPR_SRR1
+#endif
 
 /*
- * The decrementer: on the interrupted stack, just below its pointer, as a
- * kernel's would be, saving every volatile register around the C handler
- * on_decrementer(srr0).
+ * The decrementer: on the interrupted stack, below its pointer (and below
+ * what the ABI protects there), as a kernel's would be, saving every
+ * volatile register around the C handler on_decrementer(srr0).
  */
+#define SLOT(k) (MIN_FRAME + (k) * W)
+#define FRAME ((SLOT(18) + 15) & ~15)
 	.balign 16
 vector_10:
-	stwu r1, -80(r1)
-	stw r0, 8(r1)
-	.irp n, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
-	stw \n, (12 + (\n - 3) * 4)(r1)
+	STOREU r1, -(PROTECTED + FRAME)(r1)
+	STORE r0, SLOT(0)(r1)
+	.irp n, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
+	STORE \n, SLOT(\n - 1)(r1)
 	.endr
 	mflr r0
-	stw r0, 52(r1)
+	STORE r0, SLOT(12)(r1)
 	mfcr r0
-	stw r0, 56(r1)
+	STORE r0, SLOT(13)(r1)
 	mfctr r0
-	stw r0, 60(r1)
+	STORE r0, SLOT(14)(r1)
 	mfxer r0
-	stw r0, 64(r1)
+	STORE r0, SLOT(15)(r1)
 	mfspr r3, SPR_SRR0
-	stw r3, 68(r1)
-	mfspr r3, SPR_SRR1
-	stw r3, 72(r1)
-	lwz r3, 68(r1)
+	STORE r3, SLOT(16)(r1)
+	mfspr r0, SPR_SRR1
+	STORE r0, SLOT(17)(r1)
 	bl on_decrementer
-	lwz r3, 68(r1)
+#ifdef __powerpc64__
+	nop
+#endif
+	LOAD r3, SLOT(16)(r1)
 	mtspr SPR_SRR0, r3
-	lwz r3, 72(r1)
+	LOAD r3, SLOT(17)(r1)
 	mtspr SPR_SRR1, r3
-	lwz r0, 64(r1)
+	LOAD r0, SLOT(15)(r1)
 	mtxer r0
-	lwz r0, 60(r1)
+	LOAD r0, SLOT(14)(r1)
 	mtctr r0
-	lwz r0, 56(r1)
+	LOAD r0, SLOT(13)(r1)
 	mtcr r0
-	lwz r0, 52(r1)
+	LOAD r0, SLOT(12)(r1)
 	mtlr r0
-	lwz r0, 8(r1)
-	.irp n, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
-	lwz \n, (12 + (\n - 3) * 4)(r1)
+	LOAD r0, SLOT(0)(r1)
+	.irp n, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
+	LOAD \n, SLOT(\n - 1)(r1)
 	.endr
-	addi r1, r1, 80
+	addi r1, r1, PROTECTED + FRAME
 	rfi
