@@ -8,8 +8,11 @@ import subprocess
 import sys
 
 res = sys.argv[1]
-STRATEGIES = ["kelo", "nested", "bitset", "table", "libc", "plain"]
-PEERS = ["nested", "bitset", "table", "libc"]  # plain is our own, untuned
+STRATEGIES = ["kelo", "nested", "bitset", "table", "kelo-hosted", "libc", "plain"]
+# The peers a kernel can run, built with the kernel archive's flags; plain is
+# our own, untuned. The C library's strpbrk is user space's alone.
+PEERS = ["nested", "bitset", "table"]
+HOSTED = ["libc"]
 PAINTS = ["ones", "zeros", "random"]
 TARGETS = ["powerpc", "x86_64", "powerpc64", "aarch64", "riscv64", "s390x",
            "mips", "armhf", "i686"]
@@ -29,6 +32,11 @@ FLOOR = {
     "mips": (6, "a step, an add to index the table, and sltu before the branch"),
 }
 GOAL_PER_BYTE = 5
+# Per byte of s, 0xff stack, GCC, before the kernel class was measured: no
+# architecture may get worse.
+BEFORE_PER_BYTE = {"powerpc": 4, "x86_64": 5, "powerpc64": 6, "aarch64": 4.13,
+                   "riscv64": 6, "s390x": 6, "mips": 8, "armhf": 4, "i686": 5}
+GOAL_REALTEXT = 0.80
 SETS = [" \\t", " \\t\\n", "=", ",;", "/", ":", "\"'", "()[]{}", "0123456789",
         "#", " =\\t#", "\\\\", "<>|&"]
 
@@ -101,7 +109,8 @@ def geomean(xs):
 
 
 def small_calls_ratio(data, paint, shortest=0):
-    """kelo over the best peer, geometric mean over |s| <= 64, |set| <= 8."""
+    """kelo over the best kernel-class peer, geometric mean over |s| <= 64,
+    |set| <= 8."""
     ratios = []
     for (st, p, s, k, m), v in data.items():
         if st != "kelo" or p != paint or s > 64 or k > 8 or s < shortest:
@@ -147,12 +156,18 @@ w("Exact instruction counts per call: the guest instructions that "
   "functions, the empty bracket subtracted, on %d architectures, GCC "
   "builds (Clang for kelo alone). x86_64 is counted the same way, under "
   "`qemu-x86_64 -cpu max`, and timed natively (Google Benchmark, median of "
-  "repetitions, pinned to one CPU). Strategies: `kelo` is `kelons_strpbrk` "
-  "as linked from `libkelo.a` (a one-byte set goes to the stand-in "
-  "`kelons_strchr`); `nested` walks the set for each byte; `bitset` clears "
-  "a 256-bit set each call; `table` clears a 256-byte table each call, "
-  "marks NUL and scans unrolled; `libc` is the C library's `strpbrk`, a "
-  "black box; `plain` is this routine's algorithm as first written. Stack "
+  "repetitions, pinned to one CPU). Two classes of strategy. The kernel "
+  "class is what kernel code can run: built with the kernel archive's "
+  "flags (`kernel/libkelo.a` as it ships, linked as the test suite links "
+  "it), and passing the same check for floating-point and vector "
+  "instructions. `kelo` is that archive's `kelons_strpbrk`, its one-byte "
+  "sets going to a byte-loop `strchr` built the same way; `nested` walks "
+  "the set for each byte; `bitset` clears a 256-bit set each call; `table` "
+  "clears a 256-byte table each call, marks NUL and scans unrolled; `plain` "
+  "is this routine's algorithm as first written. The hosted class is user "
+  "space's: `kelo-hosted` is `libkelo.a` with the C library's `strchr` "
+  "behind it, and `libc` is the C library's `strpbrk`, a black box, which "
+  "may take vector paths that a kernel keeps off limits. Stack "
   "paints: `ones` (0xff: stale `inv` entries lie past `idx`), `zeros` (they "
   "all name slot 0), `random`. Every strategy is checked against the plain "
   "definition on every cell and every line of the real text before it is "
@@ -240,9 +255,10 @@ if ns:
 
 # Real text: each bracket less the same loop around a search that does
 # nothing, over the calls it made.
-runs = {}
+runs, klass = {}, {}
 for r in load("realtext-runs.csv"):
     runs[(r["target"], r["strategy"], r["paint"], r["set"])] = (float(r["count"]), int(r["calls"] or 0))
+    klass[r["strategy"]] = r["class"]
 per_set, mean = {}, {}
 for (t, st, p, s), (n, calls) in runs.items():
     if st in ("empty", "none"):
@@ -252,28 +268,38 @@ for (t, st, p, s), v in per_set.items():
     tot = mean.setdefault((t, st, p), [0.0, 0])
     tot[0] += v * runs[(t, st, p, str(s))][1]
     tot[1] += runs[(t, st, p, str(s))][1]
+# kelo-hosted is kelo in the hosted class: one strategy name, two classes.
 with open(os.path.join(res, "realtext.csv"), "w") as f:
-    f.write("target,strategy,paint,calls,mean\n")
+    f.write("target,strategy,class,paint,calls,mean\n")
     for (t, st, p), (tot, calls) in sorted(mean.items(), key=lambda x: (TARGETS.index(x[0][0]), x[0][1], x[0][2])):
-        f.write("%s,%s,%s,%d,%.2f\n" % (t, st, p, calls, tot / calls))
-rt_ratio = {}
+        f.write("%s,%s,%s,%s,%d,%.2f\n" % (t, "kelo" if st == "kelo-hosted" else st, klass[st], p, calls,
+                                           tot / calls))
+rt_ratio, rt_hosted = {}, {}
 if mean:
     w("\n## Real text\n")
     w("The non-empty lines of four headers and sources that the build's own "
       "packages install (see the report's CSV), each searched with the sets "
       "parsers use: %s. Mean instructions per call, less the loop's own; "
-      "the call of a one-byte set includes the stand-in `kelons_strchr`.\n" %
+      "the call of a one-byte set includes its `kelons_strchr`.\n" %
       ", ".join("`%s`" % s for s in SETS))
-    w("| target | paint | kelo | nested | bitset | table | libc | kelo ÷ best peer |")
-    w("|---|---|---|---|---|---|---|---|")
+    w("The headline is the kernel class: kelo as kernels get it, against the "
+      "peers a kernel can run, all with the same flags and the same byte-loop "
+      "`strchr`. The hosted columns are user space's: the C library's "
+      "`strpbrk` may read a word or a vector at a time, and kelo there has "
+      "the C library's `strchr` behind it; kernel code can use neither.\n")
+    w("| target | paint | kelo | nested | bitset | table | kelo ÷ best kernel-class peer | kelo, hosted | libc (user space) | hosted kelo ÷ libc |")
+    w("|---|---|---|---|---|---|---|---|---|---|")
     for t in targets:
         for p in ("ones", "zeros"):
-            m = {st: mean[(t, st, p)][0] / mean[(t, st, p)][1] for st in ["kelo"] + PEERS if (t, st, p) in mean}
+            m = {st: mean[(t, st, p)][0] / mean[(t, st, p)][1] for st in ["kelo"] + PEERS + ["kelo-hosted"] + HOSTED
+                 if (t, st, p) in mean}
             best = min(m[st] for st in PEERS if st in m)
             rt_ratio[(t, p)] = m["kelo"] / best
-            w("| %s | %s | %s | %.3f |" % (t, p, " | ".join("%.1f" % m.get(st, float("nan")) for st in ["kelo"] + PEERS),
-                                           rt_ratio[(t, p)]))
-    w("\nPer set, 0xff stack: kelo ÷ the best peer, and which peer that is.\n")
+            rt_hosted[(t, p)] = m["kelo-hosted"] / m["libc"]
+            w("| %s | %s | %s | %.3f | %.1f | %.1f | %.3f |" % (
+                t, p, " | ".join("%.1f" % m.get(st, float("nan")) for st in ["kelo"] + PEERS),
+                rt_ratio[(t, p)], m["kelo-hosted"], m["libc"], rt_hosted[(t, p)]))
+    w("\nPer set, 0xff stack: kelo ÷ the best kernel-class peer, and which peer that is.\n")
     w("| set | " + " | ".join(targets) + " |")
     w("|---|" + "---|" * len(targets))
     for i, s in enumerate(SETS):
@@ -283,19 +309,14 @@ if mean:
             peer = min(PEERS, key=lambda st: per_set.get((t, st, "ones", i), float("inf")))
             cells.append("%.2f %s" % (k / per_set[(t, peer, "ones", i)], peer))
         w("| `%s` | %s |" % (s.replace("|", "\\|"), " | ".join(cells)))
-    w("\nWhere a peer wins, it is for one of three reasons. A one-byte set "
-      "(`=`, `/`, `:`, `#`, `\\\\`) goes to `kelons_strchr`, here the "
-      "byte-at-a-time stand-in, where the C library's `strpbrk` calls its own "
-      "`strchr`, which by its measured cost (under one instruction a byte on "
-      "several architectures) reads more than a byte at a time; in a kernel "
-      "it is the kernel's `strchr` that counts. On x86_64 and i686 the C "
-      "library's `strpbrk` itself costs under two instructions a byte (a "
-      "vector path, by the look of it), which no byte loop can match on long "
-      "stretches without a match. And kelo takes "
-      "the whole set in before it reads s, at 10 to 18 instructions a set "
-      "byte, so where a line matches within its first bytes (an indent "
-      "against `\" \\t\"`), the nested loop, which reads s first and walks "
-      "the set only as far as a match, finishes sooner.")
+    w("\nWhere a kernel-class peer wins, it is because kelo takes the whole set "
+      "in before it reads s, at 10 to 18 instructions a set byte: where a line "
+      "matches within its first bytes (an indent against `\" \\t\"`), the nested "
+      "loop, which reads s first and walks the set only as far as a match, "
+      "finishes sooner. A one-byte set costs kelo and every peer about the "
+      "same, a byte loop each. In the hosted class the C library wins on "
+      "x86_64 and i686 by reading vectors, and on several others its `strchr`, "
+      "behind kelo's one-byte sets there too, reads more than a byte at a time.")
 
 # Goals.
 w("\n## Goals (GCC -O2, instructions per call)\n")
@@ -304,6 +325,15 @@ w("|---|---|---|")
 for t in targets:
     v = coef(t, "kelo", "ones", 1)
     w("| %s: a byte of s, 0xff stack, at most %d | %.2f | %s |" % (t, GOAL_PER_BYTE, v, "yes" if v <= GOAL_PER_BYTE + 0.05 else "no"))
+for t in targets:
+    v = coef(t, "kelo", "ones", 1)
+    w("| %s: a byte of s, 0xff stack, no worse than before (%g) | %.2f | %s |" % (
+        t, BEFORE_PER_BYTE[t], v, "yes" if v <= BEFORE_PER_BYTE[t] + 0.05 else "no"))
+for t in targets:
+    if (t, "ones") in rt_ratio:
+        v = rt_ratio[(t, "ones")]
+        w("| %s: real text, 0xff stack, kelo ÷ best kernel-class peer at most %.2f | %.3f | %s |" % (
+            t, GOAL_REALTEXT, v, "yes" if v <= GOAL_REALTEXT + 0.0005 else "no"))
 if "powerpc" in targets:
     for name, v, limit in (
             ("powerpc: a byte of s, zeroed stack, at most 7", coef("powerpc", "kelo", "zeros", 1), 7),
@@ -347,9 +377,10 @@ bars("kelo-per-byte", "kelo: instructions per byte of s (GCC)", "instructions",
      [(t, (coef(t, "kelo", "ones", 1), coef(t, "kelo", "zeros", 1), FLOOR[t][0])) for t in targets],
      ["0xff stack", "zeroed stack", "floor"])
 if rt_ratio:
-    bars("realtext-ratios", "real text: kelo / best peer (1 = even)", "ratio",
-         [(t, (rt_ratio[(t, "ones")], rt_ratio[(t, "zeros")])) for t in targets],
-         ["0xff stack", "zeroed stack"], ["set arrow from graph 0, first 1 to graph 1, first 1 nohead dt 2"])
+    bars("realtext-ratios", "real text: kelo / best kernel-class peer, and hosted kelo / libc (1 = even)", "ratio",
+         [(t, (rt_ratio[(t, "ones")], rt_ratio[(t, "zeros")], rt_hosted[(t, "ones")])) for t in targets],
+         ["kernel class, 0xff stack", "kernel class, zeroed stack", "hosted: kelo / libc, 0xff"],
+         ["set arrow from graph 0, first 1 to graph 1, first 1 nohead dt 2"])
 if "powerpc" in targets:
     dat = os.path.join(res, "powerpc-crossing.dat")
     with open(dat, "w") as f:

@@ -29,8 +29,8 @@ namespace
 {
 
 // Nothing but the call between the markers; the empty bracket has nothing.
-__attribute__((noinline)) void bracket(Search fn, const char *s,
-                                       const char *set)
+template <class Fn>
+__attribute__((noinline)) void bracket(Fn fn, const char *s, const char *set)
 {
 	mark_begin();
 	fn(s, set);
@@ -50,7 +50,8 @@ __attribute__((noinline)) void empty_bracket()
 __attribute__((noinline)) void measure(const Cell &c)
 {
 	paint_stack_below(*c.paint);
-	bracket(c.strategy->fn, c.s.c_str(), c.set.c_str());
+	with_fn(*c.strategy,
+	        [&](auto fn) { bracket(fn, c.s.c_str(), c.set.c_str()); });
 }
 
 void print_cells(const std::vector<Cell> &cells)
@@ -97,11 +98,12 @@ char *no_search(const char *, const char *)
 // same loop around a search that does nothing is its overhead. The stack
 // is painted once: the loop's calls all start from the same frame, and no
 // strategy writes a table entry that the next call would read stale.
+template <class Fn>
 __attribute__((noinline)) void
-realtext_bracket(Search fn, const Paint &paint,
+realtext_bracket(Fn fn, const Paint &paint,
                  const std::vector<const char *> &lines, const char *set)
 {
-	Search volatile f = fn;
+	Fn volatile f = fn;
 	paint_stack_below(paint);
 	mark_begin();
 	for (const char *s : lines)
@@ -112,14 +114,14 @@ realtext_bracket(Search fn, const Paint &paint,
 
 void realtext(const char *path)
 {
-	static const Strategy none{"none", no_search};
+	static const Strategy none{"none", "", no_search, nullptr};
 	const std::vector<std::string> text = lines_of(path);
 	std::vector<const char *> lines;
 	lines.reserve(text.size());
 	for (const std::string &l : text)
 		lines.push_back(l.c_str());
-	std::printf("strategy,paint,set,calls\n");
-	std::printf("empty,,,\n");
+	std::printf("strategy,class,paint,set,calls\n");
+	std::printf("empty,,,,\n");
 	empty_bracket();
 	std::vector<const Strategy *> all{&none};
 	for (const Strategy &st : strategies())
@@ -128,10 +130,14 @@ void realtext(const char *path)
 	for (const Strategy *st : all)
 		for (const char *pn : {"ones", "zeros"})
 			for (std::size_t i = 0; i < parser_sets().size(); i++) {
-				std::printf("%s,%s,%zu,%zu\n", st->name.c_str(),
+				std::printf("%s,%s,%s,%zu,%zu\n",
+				            st->name.c_str(), st->klass.c_str(),
 				            pn, i, lines.size());
-				realtext_bracket(st->fn, paint_named(pn), lines,
-				                 parser_sets()[i].c_str());
+				with_fn(*st, [&](auto fn) {
+					realtext_bracket(
+					    fn, paint_named(pn), lines,
+					    parser_sets()[i].c_str());
+				});
 			}
 }
 

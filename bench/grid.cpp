@@ -15,9 +15,13 @@ extern "C" Search const libc_strpbrk;
 const std::vector<Strategy> &strategies()
 {
 	static const std::vector<Strategy> all{
-	    {"kelo", kelons_strpbrk}, {"nested", peer_nested},
-	    {"bitset", peer_bitset},  {"table", peer_table},
-	    {"libc", libc_strpbrk},   {"plain", plain_loops}};
+	    {"kelo", "kernel", nullptr, kelo_kernel_strpbrk},
+	    {"nested", "kernel", nullptr, peer_nested},
+	    {"bitset", "kernel", nullptr, peer_bitset},
+	    {"table", "kernel", nullptr, peer_table},
+	    {"kelo-hosted", "hosted", kelons_strpbrk, nullptr},
+	    {"libc", "hosted", libc_strpbrk, nullptr},
+	    {"plain", "kernel", nullptr, plain_loops}};
 	return all;
 }
 
@@ -126,8 +130,9 @@ void check_grid(const std::vector<Cell> &grid)
 {
 	for (const Cell &c : grid) {
 		const char *s = c.s.c_str();
-		if (c.strategy->fn(s, c.set.c_str()) !=
-		    reference_strpbrk(s, c.set.c_str())) {
+		const char *got = with_fn(
+		    *c.strategy, [&](auto fn) { return fn(s, c.set.c_str()); });
+		if (got != reference_strpbrk(s, c.set.c_str())) {
 			(void)std::fprintf(
 			    stderr, "%s is wrong: |s| %zu |set| %zu %s\n",
 			    c.strategy->name.c_str(), c.slen, c.setlen,

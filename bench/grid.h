@@ -9,12 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "peers/peers.h"
+
+// The hosted class's convention, and the kernel class's: built as the
+// kernel archive is, which on i386 takes its arguments in registers.
 using Search = char *(*)(const char *, const char *);
+using KernelSearch = decltype(&peer_nested);
 
 struct Strategy {
 	std::string name;
-	Search fn;
+	std::string klass; // "kernel" or "hosted"
+	Search fn;         // a hosted strategy's
+	KernelSearch kfn;  // a kernel-class strategy's
 };
+
+// Hands f the strategy's function, whichever its convention.
+template <class F> auto with_fn(const Strategy &st, F &&f)
+{
+	return st.fn != nullptr ? f(st.fn) : f(st.kfn);
+}
 
 struct Cell {
 	const Strategy *strategy;
@@ -24,8 +37,10 @@ struct Cell {
 	std::string s, set;
 };
 
-// kelo (kelons_strpbrk as linked), the peers, the C library's strpbrk, and
-// plain: the same algorithm untuned.
+// The kernel class: kelo (the kernel archive, with a kernel-class strchr),
+// the peers and plain, the same algorithm untuned, all built with the
+// kernel archive's flags. The hosted class: kelo-hosted (the user-space
+// archive with the C library's strchr) and the C library's strpbrk.
 const std::vector<Strategy> &strategies();
 
 // The grid for the named strategies and paints (all when empty).

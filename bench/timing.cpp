@@ -10,14 +10,21 @@ namespace
 
 // Iterating the state changes it, which cppcheck cannot see.
 // cppcheck-suppress constParameterCallback
-__attribute__((noinline)) void run(benchmark::State &state, const Cell *c)
+template <class Fn>
+__attribute__((noinline)) void loop(benchmark::State &state, Fn f,
+                                    const Cell *c)
 {
-	Search volatile fn = c->strategy->fn;
+	Fn volatile fn = f;
 	const char *s = c->s.c_str();
 	const char *set = c->set.c_str();
 	paint_stack_below(*c->paint);
 	for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores)
 		benchmark::DoNotOptimize(fn(s, set));
+}
+
+void run(benchmark::State &state, const Cell *c)
+{
+	with_fn(*c->strategy, [&](auto fn) { loop(state, fn, c); });
 }
 
 } // namespace

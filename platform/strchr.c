@@ -1,14 +1,9 @@
+#include <string.h>
+
 #include <lib/libkern/libkern.h>
 
-/* Stand-in for the kernel's own: the first c in s, its NUL included. */
+/* A hosted caller has the C library's, which converts c to char itself. */
 char *kelons_strchr(const char *s, int c)
 {
-	const unsigned char *p = (const unsigned char *)s;
-
-	for (;; p++) {
-		if (*p == (unsigned char)c)
-			return (char *)p;
-		if (*p == '\0')
-			return 0;
-	}
+	return strchr(s, c);
 }

@@ -90,7 +90,7 @@ gather() { # gather SUFFIX HEADER [COMPILER]
 	gather clang "" clang | tail -n +2
 } >"$out/counts.csv"
 gather sweep "target,strategy,paint,slen,setlen,match,count" >"$out/sweep.csv"
-gather text "target,strategy,paint,set,calls,count" >"$out/realtext-runs.csv"
+gather text "target,strategy,class,paint,set,calls,count" >"$out/realtext-runs.csv"
 echo "counted: $(grep -c -v -e ',empty,' -e '^target' "$out/counts.csv") grid cells, $(grep -c -v -e ',empty,' -e '^target' "$out/sweep.csv") sweep cells"
 
 # The same cells again in another environment, whose size moves the stack.
@@ -118,7 +118,8 @@ taskset -c $cpu $host/bench/bench_timing --benchmark_repetitions=5 \
 echo "timed cells: $(($(wc -l <"$out/host-timings.csv") - 1))"
 
 # .text bytes of each strategy: its function; for kelo, all the code in
-# libkelo.a (the routine and its out-of-line short paths).
+# its archive (the routine and its out-of-line short paths): the kernel
+# archive for kelo, libkelo.a for kelo-hosted.
 . tests/object/elf.sh
 size_of() { # size_of NM FILE SYMBOL
 	local hex
@@ -130,8 +131,9 @@ size_of() { # size_of NM FILE SYMBOL
 	for line in "${arches[@]}"; do
 		read -r t triplet _ <<<"$line"
 		nm=$triplet-nm dir=build/$t-gcc
-		echo "$t,kelo,$(code_bytes "$triplet-readelf" $dir/lib/libkelo/libkelo.a)"
-		echo "$t,kelo-clang,$(code_bytes "$triplet-readelf" build/$t-clang/lib/libkelo/libkelo.a)"
+		echo "$t,kelo,$(code_bytes "$triplet-readelf" $dir/lib/libkelo/kernel/libkelo.a)"
+		echo "$t,kelo-clang,$(code_bytes "$triplet-readelf" build/$t-clang/lib/libkelo/kernel/libkelo.a)"
+		echo "$t,kelo-hosted,$(code_bytes "$triplet-readelf" $dir/lib/libkelo/libkelo.a)"
 		for peer in nested bitset table; do
 			echo "$t,$peer,$(size_of "$nm" $dir/bench/libkelo_peers.a peer_$peer)"
 		done
