@@ -20,7 +20,9 @@ set_target_properties(kelo_platform PROPERTIES EXPORT_NAME platform)
 
 install(TARGETS kelo EXPORT kelo ARCHIVE DESTINATION ${libdir} COMPONENT libkelo)
 # The kernel flavour beside it, as multilib directories are laid out.
-install(TARGETS kelo_kernel ARCHIVE DESTINATION ${libdir}/kernel COMPONENT libkelo)
+if(TARGET kelo_kernel)
+	install(TARGETS kelo_kernel ARCHIVE DESTINATION ${libdir}/kernel COMPONENT libkelo)
+endif()
 install(FILES sys/lib/libkern/libkern.h DESTINATION ${includedir}/lib/libkern
 	COMPONENT libkelo)
 install(FILES sys/sys/common_int_types.h DESTINATION ${includedir}/sys
