@@ -313,8 +313,8 @@ if mean:
       "in before it reads s, at 10 to 18 instructions a set byte: where a line "
       "matches within its first bytes (an indent against `\" \\t\"`), the nested "
       "loop, which reads s first and walks the set only as far as a match, "
-      "finishes sooner. A one-byte set costs kelo and every peer about the "
-      "same, a byte loop each. In the hosted class the C library wins on "
+      "finishes sooner. A one-byte set kelo hands to `strchr` without building "
+      "anything, where every peer still sets up its set. In the hosted class the C library wins on "
       "x86_64 and i686 by reading vectors, and on several others its `strchr`, "
       "behind kelo's one-byte sets there too, reads more than a byte at a time.")
 
