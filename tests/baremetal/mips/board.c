@@ -2,22 +2,17 @@
  * software reset, the CP0 Count/Compare timer and the exception names. */
 #include "../board.h"
 #include "../console.h"
+#include "../ns16550.h"
 
 const char board_name[] = "mips malta, kernel mode";
 
 #define UART 0xb80003f8u
-#define UART_LSR 5
-#define LSR_THRE 0x20
 #define SOFTRES 0xbf000500u
 #define SOFTRES_RESET 0x42
 
 void board_putc(char c)
 {
-	volatile unsigned char *uart = (volatile unsigned char *)UART;
-
-	while (!(uart[UART_LSR] & LSR_THRE))
-		;
-	uart[0] = (unsigned char)c;
+	ns16550_putc(UART, c);
 }
 
 /* A reset, which -no-reboot turns into QEMU's exit. */

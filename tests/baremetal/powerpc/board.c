@@ -2,6 +2,7 @@
  * power-off, decrementer and exception names. */
 #include "../board.h"
 #include "../console.h"
+#include "../ns16550.h"
 
 #ifdef __powerpc64__
 const char board_name[] = "e5500, 64-bit supervisor mode";
@@ -12,19 +13,13 @@ const char board_name[] = "e500v2, supervisor mode";
 /* The CCSR block, as start.S maps it. */
 #define CCSR 0xe0000000ul
 #define UART (CCSR + 0x4500u)
-#define UART_LSR 5
-#define LSR_THRE 0x20
 #define GPIO (CCSR + 0xff000u)
 #define GPDIR 0x0
 #define GPDAT 0x8
 
 void board_putc(char c)
 {
-	volatile unsigned char *uart = (volatile unsigned char *)UART;
-
-	while (!(uart[UART_LSR] & LSR_THRE))
-		;
-	uart[0] = (unsigned char)c;
+	ns16550_putc(UART, c);
 }
 
 /* The board's gpio-poweroff is pin 0; QEMU exits when it is driven high. */

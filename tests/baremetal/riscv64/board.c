@@ -2,22 +2,17 @@
  * power-off, the supervisor timer (Sstc) and the exception names. */
 #include "../board.h"
 #include "../console.h"
+#include "../ns16550.h"
 
 const char board_name[] = "riscv64 virt, S-mode";
 
 #define UART 0x10000000ul
-#define UART_LSR 5
-#define LSR_THRE 0x20
 #define TEST_DEVICE 0x100000ul
 #define TEST_POWEROFF 0x5555
 
 void board_putc(char c)
 {
-	volatile unsigned char *uart = (volatile unsigned char *)UART;
-
-	while (!(uart[UART_LSR] & LSR_THRE))
-		;
-	uart[0] = (unsigned char)c;
+	ns16550_putc(UART, c);
 }
 
 void poweroff(void)
