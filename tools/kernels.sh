@@ -6,7 +6,7 @@
 # before use and fetched again if anything is off.
 # Usage: tools/kernels.sh   (cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux)
 set -eu
-cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelo/linux}
+cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
 mapfile -t kernels < <(bash "$(dirname "$0")/arches.sh" DEBIAN LINUX | awk '$3 != "-"')
 host=$(dpkg --print-architecture)
 

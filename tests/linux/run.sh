@@ -11,7 +11,7 @@
 set -u
 planted="" cross=""
 for arg; do declare -- "$arg"; done
-cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelo/linux}/$debian
+cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$debian
 [ -f "$cache/complete" ] || { echo "FAILED: no kernel in $cache: run tools/kernels.sh"; exit 1; }
 release=$(cat "$cache/release")
 headers=$cache/root/usr/src/linux-headers-$release
