@@ -84,7 +84,8 @@ fatal:
 /*
  * The timer (Compare, interrupt line 7): on the interrupted stack, just
  * below its pointer, as a kernel's would be, saving every register the
- * C code may change around board_tick(epc).
+ * C code may change (at, v0-v1, a0-a3, t0-t9, ra, hi, lo) around
+ * board_tick(epc).
  */
 general:
 	mfc0 $k0, C0_CAUSE
@@ -96,55 +97,27 @@ general:
 	b fatal
 tick:
 	.set noat
-	addiu $sp, $sp, -112
-	sw $1, 16($sp)
-	sw $v0, 20($sp)
-	sw $v1, 24($sp)
-	sw $a0, 28($sp)
-	sw $a1, 32($sp)
-	sw $a2, 36($sp)
-	sw $a3, 40($sp)
-	sw $t0, 44($sp)
-	sw $t1, 48($sp)
-	sw $t2, 52($sp)
-	sw $t3, 56($sp)
-	sw $t4, 60($sp)
-	sw $t5, 64($sp)
-	sw $t6, 68($sp)
-	sw $t7, 72($sp)
-	sw $t8, 76($sp)
-	sw $t9, 80($sp)
-	sw $gp, 84($sp)
-	sw $ra, 88($sp)
+	addiu $sp, $sp, -96
+	slot = 16
+	.irp r, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 31
+	sw $\r, slot($sp)
+	slot = slot + 4
+	.endr
 	mfhi $k0
-	sw $k0, 92($sp)
+	sw $k0, 88($sp)
 	mflo $k0
-	sw $k0, 96($sp)
+	sw $k0, 92($sp)
 	mfc0 $a0, C0_EPC
 	jal board_tick
-	lw $k0, 96($sp)
-	mtlo $k0
 	lw $k0, 92($sp)
+	mtlo $k0
+	lw $k0, 88($sp)
 	mthi $k0
-	lw $1, 16($sp)
-	lw $v0, 20($sp)
-	lw $v1, 24($sp)
-	lw $a0, 28($sp)
-	lw $a1, 32($sp)
-	lw $a2, 36($sp)
-	lw $a3, 40($sp)
-	lw $t0, 44($sp)
-	lw $t1, 48($sp)
-	lw $t2, 52($sp)
-	lw $t3, 56($sp)
-	lw $t4, 60($sp)
-	lw $t5, 64($sp)
-	lw $t6, 68($sp)
-	lw $t7, 72($sp)
-	lw $t8, 76($sp)
-	lw $t9, 80($sp)
-	lw $gp, 84($sp)
-	lw $ra, 88($sp)
-	addiu $sp, $sp, 112
+	slot = 16
+	.irp r, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 31
+	lw $\r, slot($sp)
+	slot = slot + 4
+	.endr
+	addiu $sp, $sp, 96
 	eret
 	.set at
