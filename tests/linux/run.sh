@@ -20,6 +20,12 @@ trap 'rm -rf "$tmp"' EXIT
 
 failures=()
 fail() { echo "FAILED: $*"; failures+=("$*"); }
+# With a plant, the run passes only if the step so far found a fault.
+plant_caught() {
+	[ ${#failures[@]} -gt 0 ] && { echo "ok: the planted fault was caught"; exit 0; }
+	echo "FAILED: the planted fault was not caught"
+	exit 1
+}
 
 # The module: the example's Kbuild and kernel routines, the test's main.
 mod=$tmp/module
@@ -54,11 +60,7 @@ elif [ -n "$objtool" ]; then
 	else
 		echo "ok: objtool $args reports nothing"
 	fi
-	if [ "$planted" = objtool ]; then
-		[ ${#failures[@]} -gt 0 ] && { echo "ok: the planted fault was caught"; exit 0; }
-		echo "FAILED: objtool did not catch the planted fault"
-		exit 1
-	fi
+	[ "$planted" = objtool ] && plant_caught
 fi
 
 mkdir -p "$tmp/initramfs/dev"
@@ -96,10 +98,6 @@ case $last in
 *) fail "the module: $last" ;;
 esac
 
-if [ "$planted" = boot ]; then
-	[ ${#failures[@]} -gt 0 ] && { echo "ok: the planted fault was caught"; exit 0; }
-	echo "FAILED: the planted fault was not caught"
-	exit 1
-fi
+[ "$planted" = boot ] && plant_caught
 echo "covered: linux $release: module: $last; $(grep -o -E 'covered: .*' "$tmp/console.log" | sed 's/^covered: //')"
 [ ${#failures[@]} -eq 0 ]
