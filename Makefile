@@ -20,7 +20,8 @@ all:
 	@for p in $(PRESETS); do echo "libkelo.a ($$p): build/$$p/lib/libkelo/libkelo.a"; done
 
 check: all lint
-	@bash tools/kernels.sh
+	@# A kernel that cannot be had fails its own tests, with the reason.
+	-@bash tools/kernels.sh
 	@bash tools/build.sh $(SANITIZED)
 	@bash tools/check.sh $(PRESETS) $(SANITIZED)
 

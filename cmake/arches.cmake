@@ -22,24 +22,30 @@
 #   KERNEL, KERNEL_GCC, KERNEL_CLANG  flags added, for both or one compiler
 #   KERNEL_PIC      its position-independent flag (-fno-pic: none)
 #   KERNEL_IMPORTS  its imports, where they are not IMPORTS (none: none)
+#   DOTSYMS         1 where the kernel calls functions through code symbols
+#                   .<name> (64-bit PowerPC ELFv1): the flavour gets them
 #   KERNEL_TEST     how the user-space suite's verdict carries over: suite
 #                   (linked into it), unattributed (linked without its ELF
 #                   attributes), or same-code (default: the same machine code
 #                   as the tested archive)
-# A stock Debian kernel that boots it under qemu-system (tests/linux/):
-#   DEBIAN   Debian's name of the architecture
-#   LINUX    the kernel flavour, as in linux-image-<abi>-<flavour>
+# A Linux kernel that boots it under qemu-system (tests/linux/):
+#   LINUX    Debian's kernel flavour, as in linux-image-<abi>-<flavour>, or
+#            source: built from Debian's kernel source with the fragment
+#            tests/linux/<arch>/config
+#   DEBIAN   Debian's name of the architecture, for a stock kernel
+#   IMAGE    the built kernel's image, in its build tree
 #   KBUILD   kbuild's ARCH
 #   BOOT     the emulator and its machine
 #   CONSOLE  the kernel's console device
+#   CPUS     its CPUs, where not 4
 # A board that boots the bare-metal image (tests/baremetal/<arch>/):
 #   BOARD    the emulator and its machine
 kelo_arch(x86_64 TRIPLET x86_64-linux-gnu FLAGS -mno-red-zone -mgeneral-regs-only SAVE_AREA 16 KERNEL_GCC -mfunction-return=thunk-extern -mindirect-branch=thunk-extern -mindirect-branch-register -mharden-sls=all KERNEL_CLANG -mfunction-return=thunk-extern -mretpoline-external-thunk -mharden-sls=all CLANG_SUFFIX -15 KERNEL_IMPORTS __x86_return_thunk KERNEL_TEST suite DEBIAN amd64 LINUX amd64 KBUILD x86 BOOT qemu-system-x86_64 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)" BELOW_SP "-(0x)?[0-9a-f]+[(]%rsp[,)]")
 kelo_arch(i686 TRIPLET i686-linux-gnu QEMU qemu-i386 FLAGS -mgeneral-regs-only IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 48 KERNEL -mregparm=3 KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST suite DEBIAN i386 LINUX 686-pae KBUILD x86 BOOT qemu-system-i386 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)")
-kelo_arch(powerpc TRIPLET powerpc-linux-gnu QEMU qemu-ppc PIC -fpic CLANG -msecure-plt IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 16 BOARD qemu-system-ppc -M ppce500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|ev|efs|efd)")
-kelo_arch(powerpc64 TRIPLET powerpc64-linux-gnu QEMU qemu-ppc64 FLAGS -mno-altivec -mno-vsx IMPORTS .TOC. WRITABLE .opd SAVE_AREA 64 BOARD qemu-system-ppc64 -M ppce500 -cpu e5500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|xs|xv|xx|lxv|stxv|lxs|stxs)")
+kelo_arch(powerpc TRIPLET powerpc-linux-gnu QEMU qemu-ppc PIC -fpic CLANG -msecure-plt IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 16 KERNEL -msoft-float KERNEL_GCC -ffixed-r2 -mno-readonly-in-sdata KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST unattributed LINUX source IMAGE vmlinux KBUILD powerpc BOOT qemu-system-ppc -M ppce500 CONSOLE ttyS0 BOARD qemu-system-ppc -M ppce500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|ev|efs|efd)")
+kelo_arch(powerpc64 TRIPLET powerpc64-linux-gnu QEMU qemu-ppc64 FLAGS -mno-altivec -mno-vsx IMPORTS .TOC. WRITABLE .opd .toc SAVE_AREA 64 KERNEL_GCC -mcall-aixdesc KERNEL_CLANG -mlongcall DOTSYMS 1 KERNEL_TEST suite LINUX source IMAGE vmlinux KBUILD powerpc BOOT qemu-system-ppc64 -M ppce500 -cpu e5500 CONSOLE ttyS0 BOARD qemu-system-ppc64 -M ppce500 -cpu e5500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|xs|xv|xx|lxv|stxv|lxs|stxs)")
 kelo_arch(aarch64 TRIPLET aarch64-linux-gnu QEMU qemu-aarch64 FLAGS -mgeneral-regs-only SAVE_AREA 32 DEBIAN arm64 LINUX arm64 KBUILD arm64 BOOT qemu-system-aarch64 -M virt -cpu cortex-a57 CONSOLE ttyAMA0 FP "(^| |,|[{])[bhsdqvz][0-9]+([.,} ]|$)")
 kelo_arch(armhf TRIPLET arm-linux-gnueabihf QEMU qemu-arm PROCESSOR arm SAVE_AREA 16 KERNEL -marm -mfloat-abi=soft KERNEL_TEST unattributed DEBIAN armhf LINUX armmp KBUILD arm BOOT qemu-system-arm -M virt,highmem=off -cpu cortex-a15 CONSOLE ttyAMA0 FP "^v[a-z]|(^| |,|[{])[sdq][0-9]+([,} []|$)")
-kelo_arch(riscv64 TRIPLET riscv64-linux-gnu QEMU qemu-riscv64 SAVE_AREA 16 KERNEL -mabi=lp64 KERNEL_GCC -march=rv64imac_zicsr_zifencei KERNEL_CLANG -march=rv64imac BOARD qemu-system-riscv64 -M virt -bios none FP "(^| |,|[(])(f[tsa]?[0-9]+|v[0-9]+)([,) ]|$)|^(fl[hwdq]|fs[hwdq]|fmv|fcvt|fadd|fmul|fsub|fdiv|fsqrt|fn?madd|fn?msub|feq|flt|fle|fclass|fsgnj|fmin|fmax|frcsr|fscsr|frflags|fsflags|frrm|fsrm|v[a-z])")
+kelo_arch(riscv64 TRIPLET riscv64-linux-gnu QEMU qemu-riscv64 SAVE_AREA 16 KERNEL -mabi=lp64 KERNEL_GCC -march=rv64imac_zicsr_zifencei KERNEL_CLANG -march=rv64imac LINUX source IMAGE arch/riscv/boot/Image KBUILD riscv BOOT qemu-system-riscv64 -M virt CONSOLE ttyS0 BOARD qemu-system-riscv64 -M virt -bios none FP "(^| |,|[(])(f[tsa]?[0-9]+|v[0-9]+)([,) ]|$)|^(fl[hwdq]|fs[hwdq]|fmv|fcvt|fadd|fmul|fsub|fdiv|fsqrt|fn?madd|fn?msub|feq|flt|fle|fclass|fsgnj|fmin|fmax|frcsr|fscsr|frflags|fsflags|frrm|fsrm|v[a-z])")
 kelo_arch(s390x TRIPLET s390x-linux-gnu QEMU qemu-s390x FLAGS -msoft-float SAVE_AREA 160 DEBIAN s390x LINUX s390x KBUILD s390 BOOT qemu-system-s390x -M s390-ccw-virtio -cpu max CONSOLE ttysclp0 FP "%[fv][0-9]+")
-kelo_arch(mips TRIPLET mips-linux-gnu QEMU qemu-mips IMPORTS _gp_disp SAVE_AREA 16 KERNEL -msoft-float -mno-abicalls -G0 KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST unattributed BOARD qemu-system-mips -M malta FP "[$]f[0-9]+|^(lwc1|swc1|ldc1|sdc1|mtc1|mfc1|cfc1|ctc1|mthc1|mfhc1)")
+kelo_arch(mips TRIPLET mips-linux-gnu QEMU qemu-mips IMPORTS _gp_disp SAVE_AREA 16 KERNEL -msoft-float -mno-abicalls -G0 KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST unattributed LINUX source IMAGE vmlinux KBUILD mips BOOT qemu-system-mips -M malta CONSOLE ttyS0 CPUS 1 BOARD qemu-system-mips -M malta FP "[$]f[0-9]+|^(lwc1|swc1|ldc1|sdc1|mtc1|mfc1|cfc1|ctc1|mthc1|mfhc1)")

@@ -48,6 +48,14 @@ for verb in "$@"; do
 		done < <(bash tools/arches.sh BOOT; bash tools/arches.sh BOARD)
 		want cpio has cpio
 		want libelf1 test -f /usr/lib/x86_64-linux-gnu/libelf.so.1
+		# Kernels built from Debian's source: its configuration
+		# and build tools.
+		if bash tools/arches.sh LINUX | grep -q ' source$'; then
+			want flex has flex
+			want bison has bison
+			want bc has bc
+			want xz-utils has xz
+		fi
 		;;&
 	check|lint)
 		want clang-format has clang-format

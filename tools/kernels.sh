@@ -1,13 +1,38 @@
 #!/usr/bin/env bash
-# Downloads and unpacks, for every architecture of cmake/arches.cmake with a
-# LINUX flavour, Debian's current kernel image and headers of that flavour,
-# and the host's kbuild, into a cache outside the tree; installs nothing.
-# Each architecture's folder is checked against the packages' checksums
-# before use and fetched again if anything is off.
-# Usage: tools/kernels.sh   (cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux)
+# Puts into a cache outside the tree, for every architecture of
+# cmake/arches.cmake with a LINUX field, a kernel that tests/linux/ boots:
+# - a Debian flavour: Debian's current image and headers of it, and the
+#   host's kbuild, downloaded and unpacked; nothing is installed;
+# - source: built from Debian's linux-source-6.1 with the architecture's
+#   fragment (tests/linux/common.config and tests/linux/<arch>/config on top
+#   of allnoconfig) and Debian's cross GCC, once: the build is keyed by the
+#   source version, the fragments and the compiler, and rebuilt when any of
+#   them changes.
+# Downloads are checked against apt's SHA-256 sums before use and fetched
+# again if anything is off. Each kernel's folder ends up with the files
+# release, headers (the tree kbuild runs in) and image, or with error: the
+# reason it could not be had, which its tests report.
+# Usage: tools/kernels.sh          (cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux)
+#        tools/kernels.sh key ARCH  the key a built kernel of ARCH must carry
 set -eu
+tools=$(cd "$(dirname "$0")" && pwd)
+fragments=$tools/../tests/linux
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
-mapfile -t kernels < <(bash "$(dirname "$0")/arches.sh" DEBIAN LINUX | awk '$3 != "-"')
+source_pkg=linux-source-6.1
+
+key() { # key ARCH TRIPLET: what a built kernel depends on, hashed
+	{
+		cat "$cache/source/version" 2>/dev/null || echo none
+		cat "$fragments/common.config" "$fragments/$1/config"
+		"$2-gcc" --version | head -n 1
+	} | sha256sum | cut -c1-16
+}
+if [ "${1:-}" = key ]; then
+	key "$2" "$(bash "$tools/arches.sh" TRIPLET | awk -v a="$2" '$1 == a {print $2}')"
+	exit 0
+fi
+
+mapfile -t kernels < <(bash "$tools/arches.sh" LINUX DEBIAN KBUILD TRIPLET IMAGE | awk '$2 != "-"')
 host=$(dpkg --print-architecture)
 
 # A private apt state: the foreign architectures' package lists go here,
@@ -16,8 +41,8 @@ apt_opts=(-o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cach
 	-o "Dir::Cache::archives=$cache/apt/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
 	-o "APT::Architectures::=$host")
 for line in "${kernels[@]}"; do
-	read -r _ debian _ <<<"$line"
-	apt_opts+=(-o "APT::Architectures::=$debian")
+	read -r _ _ debian _ <<<"$line"
+	[ "$debian" = - ] || apt_opts+=(-o "APT::Architectures::=$debian")
 done
 updated=0
 apt_update() {
@@ -34,8 +59,22 @@ valid() { # valid DIR: the packages are those recorded, the tree unpacked
 	[ -f "$1/complete" ] && (cd "$1/debs" && sha256sum --quiet -c ../SHA256SUMS) >/dev/null 2>&1
 }
 
-fetch() { # fetch DEBIAN FLAVOUR DIR
-	local debian=$1 flavour=$2 dir=$3 abi image pkgs=() p
+download() { # download DIR PACKAGE...: into DIR/debs, checked, unpacked into DIR/root
+	local dir=$1 p
+	shift
+	rm -rf "$dir"
+	mkdir -p "$dir/debs" "$dir/root"
+	apt-get "${apt_opts[@]}" --print-uris download "$@" |
+		awk '$4 ~ /^SHA256:/ {print substr($4, 8) "  " $2}' >"$dir/SHA256SUMS"
+	[ "$(wc -l <"$dir/SHA256SUMS")" -eq $# ] ||
+		{ echo "apt gives no checksum for some of $*" >&2; return 1; }
+	(cd "$dir/debs" && apt-get "${apt_opts[@]}" -qq download "$@")
+	(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS)
+	for p in "$dir"/debs/*.deb; do dpkg-deb -x "$p" "$dir/root"; done
+}
+
+fetch() { # fetch DEBIAN FLAVOUR DIR: a stock kernel
+	local debian=$1 flavour=$2 dir=$3 abi image headers
 	apt_update
 	# The flavour's metapackage names the current ABI, so image and
 	# headers always match.
@@ -44,33 +83,109 @@ fetch() { # fetch DEBIAN FLAVOUR DIR
 	[ -n "$abi" ] || { echo "no linux-headers-$flavour for $debian" >&2; return 1; }
 	image=linux-image-$abi-$flavour-unsigned
 	[ -n "$(field "$image:$debian" Version)" ] || image=linux-image-$abi-$flavour
-	pkgs=("$image:$debian" "linux-headers-$abi-$flavour:$debian"
-		"linux-headers-$abi-common" "linux-kbuild-6.1:$host")
-	rm -rf "$dir"
-	mkdir -p "$dir/debs" "$dir/root"
-	apt-get "${apt_opts[@]}" --print-uris download "${pkgs[@]}" |
-		awk '$4 ~ /^SHA256:/ {print substr($4, 8) "  " $2}' >"$dir/SHA256SUMS"
-	[ "$(wc -l <"$dir/SHA256SUMS")" -eq ${#pkgs[@]} ] ||
-		{ echo "apt gives no checksum for some of ${pkgs[*]}" >&2; return 1; }
-	(cd "$dir/debs" && apt-get "${apt_opts[@]}" -qq download "${pkgs[@]}")
-	(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS)
-	for p in "$dir"/debs/*.deb; do dpkg-deb -x "$p" "$dir/root"; done
+	download "$dir" "$image:$debian" "linux-headers-$abi-$flavour:$debian" \
+		"linux-headers-$abi-common" "linux-kbuild-6.1:$host"
 	rm -rf "$dir/root/lib/modules" # the initramfs takes no module of theirs
+	headers=$dir/root/usr/src/linux-headers-$abi-$flavour
 	# The flavour's Makefile names the common tree by its installed path.
-	sed -i "s|^include /usr/src/|include $dir/root/usr/src/|" \
-		"$dir/root/usr/src/linux-headers-$abi-$flavour/Makefile"
+	sed -i "s|^include /usr/src/|include $dir/root/usr/src/|" "$headers/Makefile"
 	echo "$abi-$flavour" >"$dir/release"
+	echo "$headers" >"$dir/headers"
+	echo "$dir/root/boot/vmlinuz-$abi-$flavour" >"$dir/image"
 	touch "$dir/complete"
 }
 
+source_tree() { # Debian's kernel source, unpacked once for every build
+	local dir=$cache/source
+	valid "$dir" && return
+	apt_update
+	download "$dir" "$source_pkg"
+	echo "unpacking $source_pkg"
+	tar -xJf "$dir"/root/usr/src/linux-source-*.tar.xz -C "$dir"
+	rm -rf "$dir/root"
+	field "$source_pkg" Version >"$dir/version"
+	touch "$dir/complete"
+}
+
+build() { # build ARCH KBUILD TRIPLET IMAGE DIR: a kernel from source
+	local arch=$1 kbuild=$2 triplet=$3 image=$4 dir=$5 targets=(vmlinux modules) start pid
+	local tree make_opts line missing
+	source_tree
+	tree=$(echo "$cache"/source/linux-source-*/)
+	[ "$image" = vmlinux ] || targets+=("$(basename "$image")")
+	rm -rf "$dir"
+	mkdir -p "$dir/build"
+	cat "$fragments/common.config" "$fragments/$arch/config" >"$dir/fragment"
+	make_opts=(-C "$tree" O="$dir/build" ARCH="$kbuild" CROSS_COMPILE="$triplet-")
+	make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1
+	# An option whose dependencies the fragment missed is dropped silently.
+	missing=$(grep -E '^CONFIG_' "$dir/fragment" | while read -r line; do
+		grep -q -x -F "$line" "$dir/build/.config" || echo "$line"
+	done)
+	[ -z "$missing" ] || { echo "the configuration did not take:" $missing >&2; return 1; }
+	start=$SECONDS
+	make "${make_opts[@]}" -j "$(($(nproc) + 1))" "${targets[@]}" >>"$dir/build.log" 2>&1 &
+	pid=$!
+	while ! wait_for "$pid" 20; do
+		echo "kernel: $arch: building, $(grep -c -E '^  (CC|AS|LD)' "$dir/build.log") steps, $((SECONDS - start)) s"
+	done
+	wait "$pid" || {
+		grep -m 1 -E 'error|Error|\*\*\*' "$dir/build.log" >&2
+		return 1
+	}
+	echo "kernel: $arch: built in $((SECONDS - start)) s"
+	cat "$dir/build/include/config/kernel.release" >"$dir/release"
+	echo "$dir/build" >"$dir/headers"
+	echo "$dir/build/$image" >"$dir/image"
+	key "$arch" "$triplet" >"$dir/key"
+	touch "$dir/complete"
+}
+wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
+	local i
+	for ((i = 0; i < $2; i++)); do
+		kill -0 "$1" 2>/dev/null || return 0
+		sleep 1
+	done
+	! kill -0 "$1" 2>/dev/null
+}
+
+mkdir -p "$cache"
+status=0
 for line in "${kernels[@]}"; do
-	read -r name debian flavour <<<"$line"
-	dir=$cache/$debian
-	if valid "$dir"; then
-		state=cached
+	read -r name linux debian kbuild triplet image <<<"$line"
+	if [ "$linux" = source ]; then
+		dir=$cache/$name
+		if [ -f "$dir/complete" ] && [ "$(cat "$dir/key")" = "$(key "$name" "$triplet")" ]; then
+			state=cached
+		else
+			state=built
+			# In the background, where set -e still holds inside.
+			build "$name" "$kbuild" "$triplet" "$image" "$dir" 2>"$cache/$name.error" &
+			wait $! || state=failed
+		fi
+		what="Linux $(cat "$dir/release" 2>/dev/null), built from Debian's source"
 	else
-		fetch "$debian" "$flavour" "$dir"
-		state=fetched
+		dir=$cache/$debian
+		if valid "$dir" && [ -f "$dir/headers" ]; then
+			state=cached
+		else
+			state=fetched
+			fetch "$debian" "$linux" "$dir" 2>"$cache/$name.error" &
+			wait $! || state=failed
+		fi
+		what="Debian $(cat "$dir/release" 2>/dev/null)"
 	fi
-	echo "kernel: $name: Debian $(cat "$dir/release") ($state, $dir)"
+	if [ $state = failed ]; then
+		# No complete kernel is left to be used in its place.
+		rm -f "$dir/complete"
+		mkdir -p "$dir"
+		grep -m 1 . "$cache/$name.error" >"$dir/error" || echo "no reason given" >"$dir/error"
+		echo "kernel: $name: FAILED: $(cat "$dir/error")"
+		status=1
+	else
+		rm -f "$dir/error"
+		echo "kernel: $name: $what ($state, $dir)"
+	fi
+	rm -f "$cache/$name.error"
 done
+exit $status

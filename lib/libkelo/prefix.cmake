@@ -1,6 +1,8 @@
 # Gives every external symbol of ARCHIVE, defined or imported, the name
-# PREFIX<name>.  Names that begin with an underscore are the toolchain's
-# (_GLOBAL_OFFSET_TABLE_ and the like) and keep their names.
+# PREFIX<name>, and a code symbol of the 64-bit PowerPC ELFv1 kernel ABI the
+# name .PREFIX<name>.  Names that begin with an underscore are the
+# toolchain's (_GLOBAL_OFFSET_TABLE_ and the like), as is .TOC., and keep
+# their names.
 # Then reports the stack frames that -fstack-usage measured.
 
 # A local part of a renamed function (GCC's strpbrk.cold) is renamed with
@@ -11,22 +13,32 @@ string(REPLACE "\n" ";" lines "${out}")
 set(globals "")
 set(locals "")
 foreach(line IN LISTS lines)
-	if(line MATCHES "^([A-Za-z][A-Za-z0-9_.]*) ([A-Z])( |$)")
+	if(line MATCHES "^(\\.?[A-Za-z][A-Za-z0-9_.]*) ([A-Z])( |$)"
+	   AND NOT CMAKE_MATCH_1 STREQUAL ".TOC.")
 		list(APPEND globals ${CMAKE_MATCH_1})
-	elseif(line MATCHES "^([A-Za-z][A-Za-z0-9_.]*) [a-z]( |$)")
+	elseif(line MATCHES "^(\\.?[A-Za-z][A-Za-z0-9_.]*) [a-z]( |$)")
 		list(APPEND locals ${CMAKE_MATCH_1})
 	endif()
 endforeach()
 set(map "")
 foreach(name IN LISTS globals)
-	if(NOT name MATCHES "^${PREFIX}")
-		string(APPEND map "${name} ${PREFIX}${name}\n")
+	set(dot "")
+	set(plain ${name})
+	if(name MATCHES "^[.](.*)")
+		set(dot .)
+		set(plain ${CMAKE_MATCH_1})
 	endif()
-	string(REGEX REPLACE "^${PREFIX}" "" plain ${name})
+	if(plain MATCHES "^${PREFIX}(.*)")
+		set(plain ${CMAKE_MATCH_1})
+	else()
+		string(APPEND map "${name} ${dot}${PREFIX}${plain}\n")
+	endif()
+	string(LENGTH "${dot}" dot_length)
 	foreach(local IN LISTS locals)
-		string(FIND "${local}" "${plain}." at)
+		string(FIND "${local}" "${dot}${plain}." at)
 		if(at EQUAL 0)
-			string(APPEND map "${local} ${PREFIX}${local}\n")
+			string(SUBSTRING "${local}" ${dot_length} -1 bare)
+			string(APPEND map "${local} ${dot}${PREFIX}${bare}\n")
 		endif()
 	endforeach()
 endforeach()

@@ -33,4 +33,12 @@ function(kelo_kernel_flavour target)
 	if(KELO_ARCH_KERNEL_PIC)
 		set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 	endif()
+	# Before the prefix is given, which renames these too.
+	if(KELO_ARCH_DOTSYMS)
+		add_custom_command(TARGET ${target} POST_BUILD
+			COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${target}>
+				-DREADELF=${CMAKE_READELF} -DOBJCOPY=${CMAKE_OBJCOPY}
+				-P ${PROJECT_SOURCE_DIR}/lib/libkelo/dotsyms.cmake
+			VERBATIM)
+	endif()
 endfunction()

@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/reboot.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 int main(void)
@@ -21,6 +22,8 @@ int main(void)
 
 	dprintf(console, "init: insmod %s\n",
 	        loaded == 0 ? "ok" : strerror(errno));
+	/* A small kernel powers off before its UART has sent the line. */
+	tcdrain(console);
 	sync();
 	reboot(RB_POWER_OFF);
 	return 1;

@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Links an archive into a module with a stock Debian kernel's own kbuild, the
-# way examples/linux/ shows, and loads it from an initramfs under QEMU. On
-# x86, first runs the kernel's objtool over the archive's object as kbuild
-# runs it over the module's own objects.
+# Links an archive into a module with a kernel's own kbuild, the way
+# examples/linux/ shows, and loads it from an initramfs under QEMU. On x86,
+# first runs the kernel's objtool over the archive's object as kbuild runs
+# it over the module's own objects.
 # Usage: run.sh NAME=VALUE...  with archive, init (a static init for the
-#   initramfs), src (this tree), debian, kbuild, cross (compiler prefix, or
-#   empty), boot (emulator and machine), console, and optionally
-#   planted=objtool or planted=boot: the archive has a fault that this step
-#   must catch, and the run passes only if it does.
+#   initramfs), src (this tree), arch, kernel (its folder in the kernel
+#   cache), kbuild, cross (compiler prefix, or empty), boot (emulator and
+#   machine), console, cpus, and optionally planted=objtool, planted=load or
+#   planted=boot: the archive has a fault that this step must catch, and the
+#   run passes only if it does.
 set -u
-planted="" cross=""
+planted="" cross="" cpus=4
 for arg; do declare -- "$arg"; done
-cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$debian
-[ -f "$cache/complete" ] || { echo "FAILED: no kernel in $cache: run tools/kernels.sh"; exit 1; }
+cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$kernel
+if [ ! -f "$cache/complete" ]; then
+	echo "FAILED: no kernel in $cache: $(cat "$cache/error" 2>/dev/null || echo "run tools/kernels.sh")"
+	exit 1
+fi
+# A kernel built from source must have been built from what is here now.
+if [ -f "$cache/key" ] && [ "$(cat "$cache/key")" != "$(bash "$src/tools/kernels.sh" key "$arch")" ]; then
+	echo "FAILED: the kernel in $cache is stale: run tools/kernels.sh"
+	exit 1
+fi
 release=$(cat "$cache/release")
-headers=$cache/root/usr/src/linux-headers-$release
+headers=$(cat "$cache/headers")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -37,7 +46,7 @@ touch "$mod/.kelons.o.cmd"
 if ! make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="$mod" V=1 \
 	KELO_MAIN=kelo_test KELO_INCLUDE="$src/sys" modules >"$tmp/kbuild.log" 2>&1; then
 	cat "$tmp/kbuild.log"
-	echo "FAILED: kbuild"
+	echo "FAILED: kbuild: $(grep -m 1 -E 'ERROR: modpost:|ld: |error:' "$tmp/kbuild.log")"
 	exit 1
 fi
 echo "ok: kbuild of $release linked $(basename "$archive")'s $object"
@@ -71,8 +80,8 @@ cp "$mod/kelo.ko" "$tmp/initramfs/kelo.ko"
 # loglevel=5 puts warnings on the console too. Any oops, warning or soft
 # lockup panics, and a panic powers off; a hang ends at the timeout.
 read -r -a qemu <<<"$boot"
-timeout 300 "${qemu[@]}" -m 1024 -smp 4 -nographic -no-reboot -nic none \
-	-kernel "$cache/root/boot/vmlinuz-$release" -initrd "$tmp/initramfs.cpio" \
+timeout 300 "${qemu[@]}" -m 1024 -smp "$cpus" -nographic -no-reboot -nic none \
+	-kernel "$(cat "$cache/image")" -initrd "$tmp/initramfs.cpio" \
 	-append "console=$console loglevel=5 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1" \
 	</dev/null 2>&1 |
 	tr -d '\r' >"$tmp/console.log"
@@ -80,7 +89,13 @@ status=${PIPESTATUS[0]}
 grep -E 'kelo|init:|BUG|Oops|WARNING|panic|Unknown|unsupported|Call Trace' "$tmp/console.log" | head -n 40
 
 [ "$status" -eq 0 ] || fail "QEMU exited $status (124: a hang)"
-grep -q '^init: insmod ok$' "$tmp/console.log" || fail "insmod: $(grep -m1 '^init: ' "$tmp/console.log")"
+if ! grep -q '^init: insmod ok$' "$tmp/console.log"; then
+	fail "insmod: $(grep -m1 '^init: ' "$tmp/console.log"): $(grep -E '^(\[ *[0-9.]+\] )?kelo: ' "$tmp/console.log" | grep -m1 -v 'taints kernel')"
+	[ "$planted" = load ] && plant_caught
+elif [ "$planted" = load ]; then
+	echo "FAILED: the loader took the planted archive"
+	exit 1
+fi
 if grep -q -E 'BUG:|Oops|WARNING:|Kernel panic|general protection|Unable to handle' "$tmp/console.log"; then
 	fail "the kernel reported a fault"
 fi

@@ -4,9 +4,10 @@
 #   linked from it, where it is position-independent), nm, readelf,
 #   objdump, src, bin, objdir, and the architecture's allowances: imports and
 #   writable (the ABI's own), save_area (frame bytes beyond the tables), fp
-#   and below_sp (regexes for tests/object/check-code.sh).
+#   and below_sp (regexes for tests/object/check-code.sh); dotsyms=1 where
+#   a function may also be named by its code symbol .<name>.
 set -u
-imports_abi="" writable_abi="" below_sp="" probe=""
+imports_abi="" writable_abi="" below_sp="" probe="" dotsyms=""
 for arg; do declare -- "$arg"; done
 failed=0
 check() { # check DESCRIPTION COMMAND...
@@ -24,6 +25,12 @@ without() { # without LIST ALLOWED: the words of LIST not in ALLOWED
 symbols=$("$readelf" -sW "$archive")
 exports=$(awk '($5 == "GLOBAL" || $5 == "WEAK") && $7 != "UND" && $6 != "HIDDEN" && $6 != "INTERNAL" {print $8}' <<<"$symbols" | words)
 undefined=$(awk '$7 == "UND" && $8 != "" {print $8}' <<<"$symbols" | words)
+if [ -n "$dotsyms" ]; then
+	check "exports .kelons_strpbrk, the code symbol callers branch to" \
+		grep -q -x -F .kelons_strpbrk <<<"$(lines <<<"$exports")"
+	exports=$(sed -E 's/(^| )[.]([a-z])/\1\2/g' <<<"$exports" | words)
+	undefined=$(sed -E 's/(^| )[.]([a-z])/\1\2/g' <<<"$undefined" | words)
+fi
 check "exports exactly kelons_strpbrk" same "$exports" "kelons_strpbrk"
 check "imports kelons_kern_assert kelons_strchr and only the ABI's ${imports_abi:-(none)}" \
 	same "$(without "$undefined" "$imports_abi")" "kelons_kern_assert kelons_strchr"

@@ -1,0 +1,41 @@
+# Gives every function of ARCHIVE that has an ELFv1 descriptor in .opd, and
+# no code symbol yet, the code symbol .<name> at its entry: the form that
+# 64-bit PowerPC kernels call, which GCC makes with -mcall-aixdesc and
+# Clang cannot. The entry is read from the descriptor's relocation.
+execute_process(COMMAND ${READELF} -SW ${ARCHIVE} OUTPUT_VARIABLE sections
+	COMMAND_ERROR_IS_FATAL ANY)
+if(NOT sections MATCHES "\\[ *([0-9]+)\\] \\.opd ")
+	return()
+endif()
+set(opd ${CMAKE_MATCH_1})
+execute_process(COMMAND ${READELF} -sW ${ARCHIVE} OUTPUT_VARIABLE symbols
+	COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${READELF} -rW ${ARCHIVE} OUTPUT_VARIABLE relocs
+	COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "^.*Relocation section '\\.rela\\.opd'[^\n]*\n[^\n]*\n" "" relocs "${relocs}")
+string(REGEX REPLACE "\n\n.*$" "" relocs "${relocs}")
+string(REPLACE "\n" ";" relocs "${relocs}")
+string(REPLACE "\n" ";" symbols "${symbols}")
+set(options "")
+foreach(line IN LISTS symbols)
+	if(NOT line MATCHES "^ *[0-9]+: ([0-9a-f]+) +[0-9]+ [A-Z]+ +GLOBAL +[A-Z]+ +${opd} ([A-Za-z_][A-Za-z0-9_]*)$")
+		continue()
+	endif()
+	set(name ${CMAKE_MATCH_2})
+	math(EXPR offset "0x${CMAKE_MATCH_1}")
+	if(symbols MATCHES " [.]${name}(;|$)")
+		continue()
+	endif()
+	foreach(reloc IN LISTS relocs)
+		if(reloc MATCHES "^([0-9a-f]+) +[0-9a-f]+ R_PPC64_ADDR64 +[0-9a-f]+ ([^ ]+) \\+ ([0-9a-f]+)$")
+			math(EXPR at "0x${CMAKE_MATCH_1}")
+			if(at EQUAL offset)
+				math(EXPR entry "0x${CMAKE_MATCH_3}" OUTPUT_FORMAT HEXADECIMAL)
+				list(APPEND options --add-symbol .${name}=${CMAKE_MATCH_2}:${entry},global,function)
+			endif()
+		endif()
+	endforeach()
+endforeach()
+if(options)
+	execute_process(COMMAND ${OBJCOPY} ${options} ${ARCHIVE} COMMAND_ERROR_IS_FATAL ANY)
+endif()
