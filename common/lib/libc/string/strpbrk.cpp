@@ -1,6 +1,6 @@
 #include <lib/libkern/libkern.h>
 
-__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.2 2026/12/23 $\"");
+__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.3 2026/12/24 $\"");
 
 /*
  * c is a member iff inv[c] names a filled slot that holds c.  Entries never
@@ -95,17 +95,33 @@ char *strpbrk(const char *s, const char *charset)
 	p = reinterpret_cast<const unsigned char *>(
 	    reinterpret_cast<__UINTPTR_TYPE__>(s) - 1);
 	/*
-	 * A word-wide byte, pinned to one register: left to itself, GCC for
-	 * x86 copies the byte into a second register every time.  It is set
-	 * before it is read, so automatic initialisation has nothing to add.
+	 * The byte and its slot word-wide, each pinned to one register: else
+	 * GCC for x86 copies the byte into a second register every time, and
+	 * GCC for 64-bit targets extends the 8-bit slot twice, to compare and
+	 * to index.  The byte is set before it is read, so
+	 * automatic initialisation has nothing to add.  The table bases are
+	 * pinned again, or GCC for MIPS reloads one from the stack every byte.
 	 */
 	__UINTPTR_TYPE__ b __attribute__((__uninitialized__));
+	__asm__("" : "+r"(st), "+r"(in));
 	for (;;) {
-		b = *++p;
+		b = p[1];
 		__asm__("" : "+r"(b));
 		/* Slots up to idx are filled: the members, then NUL. */
-		const unsigned slot = in[b];
-		if (slot <= idx && st[slot] == b)
+		__UINTPTR_TYPE__ slot = in[b];
+		__asm__("" : "+r"(slot));
+#ifdef __mips__
+		/* Stepped after the look-up, it fills the delay slot. */
+		__asm__("" : "+r"(p) : "r"(slot));
+#endif
+		++p;
+		/*
+		 * Most bytes go round here: told so, GCC keeps the set entry's
+		 * address off their path.
+		 */
+		if (__builtin_expect(slot > idx, 1))
+			continue;
+		if (st[slot] == b)
 			break;
 	}
 	return b != '\0' ? const_cast<char *>(reinterpret_cast<const char *>(p))
