@@ -34,10 +34,11 @@ function(kelo_kernel_flavour target)
 		set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 	endif()
 	# Before the prefix is given, which renames these too.
-	if(KELO_ARCH_DOTSYMS)
+	get_target_property(type ${target} TYPE)
+	if(KELO_ARCH_DOTSYMS AND type STREQUAL "STATIC_LIBRARY")
 		add_custom_command(TARGET ${target} POST_BUILD
 			COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${target}>
-				-DREADELF=${CMAKE_READELF} -DOBJCOPY=${CMAKE_OBJCOPY}
+				-DAR=${CMAKE_AR} -DREADELF=${CMAKE_READELF} -DOBJCOPY=${CMAKE_OBJCOPY}
 				-P ${PROJECT_SOURCE_DIR}/lib/libkelo/dotsyms.cmake
 			VERBATIM)
 	endif()
