@@ -95,21 +95,26 @@ char *strpbrk(const char *s, const char *charset)
 	p = reinterpret_cast<const unsigned char *>(
 	    reinterpret_cast<__UINTPTR_TYPE__>(s) - 1);
 	/*
-	 * The byte and its slot word-wide, each pinned to one register: else
-	 * GCC for x86 copies the byte into a second register every time, and
-	 * GCC for 64-bit targets extends the 8-bit slot twice, to compare and
-	 * to index.  The byte is set before it is read, so
-	 * automatic initialisation has nothing to add.  The table bases are
-	 * pinned again, or GCC for MIPS reloads one from the stack every byte.
+	 * The byte and its slot word-wide, pinned to registers: else GCC for
+	 * x86 copies the byte into a second register every time, and GCC for
+	 * 64-bit targets extends the 8-bit slot twice, to compare and to index
+	 * (Clang needs no pin on the slot, and for i686 spills with one).  The
+	 * byte is set before it is read, so automatic initialisation has
+	 * nothing to add.
 	 */
 	__UINTPTR_TYPE__ b __attribute__((__uninitialized__));
+#ifdef __mips__
+	/* Pinned again, or GCC reloads a table base from the stack. */
 	__asm__("" : "+r"(st), "+r"(in));
+#endif
 	for (;;) {
 		b = p[1];
 		__asm__("" : "+r"(b));
 		/* Slots up to idx are filled: the members, then NUL. */
 		__UINTPTR_TYPE__ slot = in[b];
+#ifndef __clang__
 		__asm__("" : "+r"(slot));
+#endif
 #ifdef __mips__
 		/* Stepped after the look-up, it fills the delay slot. */
 		__asm__("" : "+r"(p) : "r"(slot));
