@@ -56,6 +56,10 @@ for verb in "$@"; do
 			want bc has bc
 			want xz-utils has xz
 		fi
+		# Debian 13's kernels build their modules in a root of their own.
+		if bash tools/arches.sh LINUX13 | grep -q -v ' -$'; then
+			want mmdebstrap has mmdebstrap
+		fi
 		;;&
 	check|lint)
 		want clang-format has clang-format

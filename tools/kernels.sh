@@ -8,6 +8,10 @@
 #   of allnoconfig) and Debian's cross GCC, once: the build is keyed by the
 #   source version, the fragments and the compiler, and rebuilt when any of
 #   them changes.
+# - a second generation, where the LINUX13 field names one: Debian 13's
+#   stock image and headers of that flavour, with a Debian 13 root made by
+#   mmdebstrap in the cache, in which the module is built by the kernel's
+#   own compiler and kbuild (the host's C library is too old for them).
 # Downloads are checked against apt's SHA-256 sums before use and fetched
 # again if anything is off. Each kernel's folder ends up with the files
 # release, headers (the tree kbuild runs in) and image, or with error: the
@@ -33,6 +37,7 @@ if [ "${1:-}" = key ]; then
 fi
 
 mapfile -t kernels < <(bash "$tools/arches.sh" LINUX DEBIAN KBUILD TRIPLET IMAGE | awk '$2 != "-"')
+mapfile -t kernels13 < <(bash "$tools/arches.sh" LINUX13 DEBIAN TRIPLET | awk '$2 != "-"')
 host=$(dpkg --print-architecture)
 
 # A private apt state: the foreign architectures' package lists go here,
@@ -41,8 +46,8 @@ apt_opts=(-o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cach
 	-o "Dir::Cache::archives=$cache/apt/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
 	-o "APT::Architectures::=$host")
 for line in "${kernels[@]}"; do
-	read -r _ _ debian _ <<<"$line"
-	[ "$debian" = - ] || apt_opts+=(-o "APT::Architectures::=$debian")
+	read -r _ linux debian _ <<<"$line"
+	[ "$linux" = source ] || apt_opts+=(-o "APT::Architectures::=$debian")
 done
 updated=0
 apt_update() {
@@ -140,6 +145,76 @@ build() { # build ARCH KBUILD TRIPLET IMAGE DIR: a kernel from source
 	key "$arch" "$triplet" >"$dir/key"
 	touch "$dir/complete"
 }
+# Debian 13: the root, from the suites of the host's own Debian sources.
+root13=$cache/debian13/root
+root_packages() {
+	local line triplet
+	echo make gcc-14 libc6-dev libelf1t64 linux-kbuild-6.12
+	for line in "${kernels13[@]}"; do
+		read -r _ _ _ triplet <<<"$line"
+		[ "$triplet" = "x86_64-linux-gnu" ] || echo "gcc-14-$triplet"
+	done
+}
+root13() {
+	local key sources=() site release arches=amd64 line debian
+	key=$(root_packages | sha256sum | cut -c1-16)
+	[ -f "$root13/complete" ] && [ "$(cat "$cache/debian13/root.key")" = "$key" ] && return
+	while read -r site release; do
+		case $release in
+		bookworm) sources+=("deb $site trixie main") ;;
+		bookworm-updates | bookworm-security) sources+=("deb $site trixie-${release#bookworm-} main") ;;
+		esac
+	done < <(apt-get indextargets --format '$(SITE) $(RELEASE)' | sort -u)
+	[ ${#sources[@]} -gt 0 ] || { echo "no Debian source in the host's apt configuration" >&2; return 1; }
+	for line in "${kernels13[@]}"; do
+		read -r _ _ debian _ <<<"$line"
+		[ "$debian" = amd64 ] || arches+=,$debian
+	done
+	rm -rf "$cache/debian13"
+	mkdir -p "$cache/debian13"
+	echo "kernel: making a Debian 13 root"
+	mmdebstrap --quiet --variant=apt --architectures="$arches" \
+		--include="$(root_packages | xargs | tr ' ' ,)" trixie "$root13" "${sources[@]}" >&2
+	echo "$key" >"$cache/debian13/root.key"
+	touch "$root13/complete"
+}
+fetch13() { # fetch13 DEBIAN FLAVOUR DIR: a Debian 13 kernel
+	local debian=$1 flavour=$2 dir=$3 abi image pkgs p
+	root13
+	chroot "$root13" apt-get -qq update
+	abi=$(chroot "$root13" apt-cache depends "linux-headers-$flavour:$debian" |
+		sed -n "s/.*Depends: linux-headers-\(.*\)-$flavour\(:$debian\)\{0,1\}\$/\1/p" | head -n 1)
+	[ -n "$abi" ] || { echo "no linux-headers-$flavour for $debian in Debian 13" >&2; return 1; }
+	image=linux-image-$abi-$flavour-unsigned
+	chroot "$root13" apt-cache show "$image:$debian" 2>/dev/null | grep -q '^Version:' ||
+		image=linux-image-$abi-$flavour
+	pkgs=("$image:$debian" "linux-headers-$abi-$flavour:$debian" "linux-headers-$abi-common")
+	rm -rf "$dir" "$root13/tmp/debs"
+	mkdir -p "$dir/debs" "$dir/root" "$root13/tmp/debs"
+	chroot "$root13" apt-get --print-uris download "${pkgs[@]}" |
+		awk '$4 ~ /^SHA256:/ {print substr($4, 8) "  " $2}' >"$dir/SHA256SUMS"
+	[ "$(wc -l <"$dir/SHA256SUMS")" -eq ${#pkgs[@]} ] ||
+		{ echo "apt gives no checksum for some of ${pkgs[*]}" >&2; return 1; }
+	if ! chroot "$root13" sh -c "cd /tmp/debs && apt-get -qq download ${pkgs[*]}" 2>"$dir/download.log"; then
+		# The archive lists a kernel it does not serve (s390x).
+		grep -q -E '404 +Not Found' "$dir/download.log" &&
+			echo "missing: Debian 13 lists $image:$debian but does not serve it" >&2
+		grep -m 1 -E '^E: ' "$dir/download.log" >&2
+		return 1
+	fi
+	mv "$root13"/tmp/debs/*.deb "$dir/debs/"
+	(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS)
+	# The headers go into the root, where their Makefiles look for them.
+	dpkg-deb -x "$dir"/debs/linux-image-*.deb "$dir/root"
+	for p in "$dir"/debs/linux-headers-*.deb; do dpkg-deb -x "$p" "$root13"; done
+	rm -rf "$dir/root/lib/modules" "$dir/root/usr/lib/modules"
+	echo "$abi-$flavour" >"$dir/release"
+	echo "/usr/src/linux-headers-$abi-$flavour" >"$dir/headers"
+	echo "$root13" >"$dir/root13"
+	ls "$dir"/root/boot/vmlinu[xz]-* >"$dir/image"
+	touch "$dir/complete"
+}
+
 wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
 	local i
 	for ((i = 0; i < $2; i++)); do
@@ -185,6 +260,34 @@ for line in "${kernels[@]}"; do
 	else
 		rm -f "$dir/error"
 		echo "kernel: $name: $what ($state, $dir)"
+	fi
+	rm -f "$cache/$name.error"
+done
+
+for line in "${kernels13[@]}"; do
+	read -r name flavour debian _ <<<"$line"
+	dir=$cache/debian13-$debian
+	if valid "$dir" && [ -f "$root13/complete" ] && [ -d "$root13$(cat "$dir/headers")" ]; then
+		state=cached
+	else
+		state=fetched
+		fetch13 "$debian" "$flavour" "$dir" 2>"$cache/$name.error" &
+		wait $! || state=failed
+	fi
+	if [ $state = failed ]; then
+		rm -f "$dir/complete"
+		mkdir -p "$dir"
+		if grep -q '^missing: ' "$cache/$name.error"; then
+			grep -m 1 '^missing: ' "$cache/$name.error" | sed 's/^missing: //' >"$dir/missing"
+			echo "kernel: $name: Debian 13: none: $(cat "$dir/missing")"
+		else
+			grep -m 1 . "$cache/$name.error" >"$dir/error" || echo "no reason given" >"$dir/error"
+			echo "kernel: $name: Debian 13: FAILED: $(cat "$dir/error")"
+			status=1
+		fi
+	else
+		rm -f "$dir/error" "$dir/missing"
+		echo "kernel: $name: Debian 13 $(cat "$dir/release") ($state, $dir)"
 	fi
 	rm -f "$cache/$name.error"
 done

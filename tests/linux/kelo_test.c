@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0
 /*
- * libkelo inside a stock kernel: the behaviours, null arguments reported
- * through printk, then a kthread per CPU on random strings from painted
- * stacks while an hrtimer calls the routine in hard-interrupt context.
- * Ends with "N passed, N failed".
+ * libkelo inside a kernel: the behaviours, null arguments reported through
+ * printk, then a kthread per CPU on random strings from painted stacks
+ * while an hrtimer calls the routine in hard-interrupt context; every call
+ * made both directly and through a pointer, as hardening treats the two
+ * apart.  Ends with "N passed, N failed".
  */
 #include <linux/atomic.h>
 #include <linux/completion.h>
@@ -25,9 +26,18 @@
 
 static atomic_t passed = ATOMIC_INIT(0), failed = ATOMIC_INIT(0);
 static atomic_t stress_calls = ATOMIC_INIT(0), irq_calls = ATOMIC_INIT(0);
+static atomic_t indirect_calls = ATOMIC_INIT(0);
 
-/* Called through this, so that no call is folded or moved above a paint. */
+/* A pointer the compiler cannot see through: an indirect call. */
 static char *(*volatile entry)(const char *, const char *) = kelons_strpbrk;
+
+static const char *call(bool indirect, const char *s, const char *set)
+{
+	if (!indirect)
+		return kelons_strpbrk(s, set);
+	atomic_inc(&indirect_calls);
+	return entry(s, set);
+}
 
 /* The plain definition the library is held to. */
 static const char *reference(const char *s, const char *set)
@@ -50,10 +60,12 @@ static void verdict(bool ok, const char *what, const char *s, const char *got,
 	       got ? got - s : (ptrdiff_t)-1, want ? want - s : (ptrdiff_t)-1);
 }
 
+static bool indirect;
+
 static void expect(const char *what, const char *s, const char *set,
                    const char *want)
 {
-	const char *got = entry(s, set);
+	const char *got = call(indirect, s, set);
 
 	verdict(got == want, what, s, got, want);
 }
@@ -125,7 +137,7 @@ static enum hrtimer_restart tick(struct hrtimer *timer)
 {
 	unsigned int n = atomic_inc_return(&irq_calls) % ARRAY_SIZE(cases);
 	const char *s = cases[n].s, *set = cases[n].set;
-	const char *got = entry(s, set), *want = reference(s, set);
+	const char *got = call(n & 1, s, set), *want = reference(s, set);
 
 	if (got != want)
 		verdict(false, "in hard interrupt", s, got, want);
@@ -171,7 +183,7 @@ static int worker(void *arg)
 		}
 		set[m] = 0;
 		paint((u8)(r >> 16), r & 0x1000000);
-		got = entry(s, set);
+		got = call(r & 0x2000000, s, set);
 		want = reference(s, set);
 		if (got != want && wrong++ < 5)
 			verdict(false, "stress", s, got, want);
@@ -214,12 +226,20 @@ static void stress(void)
 	hrtimer_cancel(&timer);
 	verdict(atomic_read(&irq_calls) > 0, "some calls in hard interrupt", "",
 	        NULL, NULL);
-	pr_err("kelo: covered: %d calls on %u CPUs, %d in hard interrupt\n",
-	       atomic_read(&stress_calls), workers, atomic_read(&irq_calls));
+	pr_err("kelo: covered: %d calls on %u CPUs, %d in hard interrupt, %d "
+	       "through a pointer\n",
+	       atomic_read(&stress_calls), workers, atomic_read(&irq_calls),
+	       atomic_read(&indirect_calls));
 }
 
 static int __init kelo_test_init(void)
 {
+#ifdef CONFIG_X86_64
+	/* Call thunks, where the kernel patches them in, live here. */
+	pr_err("kelo: before entry: %16ph\n", (const u8 *)entry - 16);
+#endif
+	behaviours();
+	indirect = true;
 	behaviours();
 	null_arguments();
 	stress();

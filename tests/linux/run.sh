@@ -6,13 +6,20 @@
 # Usage: run.sh NAME=VALUE...  with archive, init (a static init for the
 #   initramfs), src (this tree), arch, kernel (its folder in the kernel
 #   cache), kbuild, cross (compiler prefix, or empty), boot (emulator and
-#   machine), console, cpus, and optionally planted=objtool, planted=load or
-#   planted=boot: the archive has a fault that this step must catch, and the
-#   run passes only if it does.
+#   machine), console, cpus, and optionally append (more of the kernel's
+#   command line), thunks=1 (the kernel must report call-depth stuffing and
+#   have patched its thunk in front of the routine), planted=objtool,
+#   planted=load or planted=boot: the archive has a fault that this step
+#   must catch, and the run passes only if it does. Exits 77, CTest's skip,
+#   where the kernel does not exist.
 set -u
-planted="" cross="" cpus=4
+planted="" cross="" cpus=4 append="" thunks=""
 for arg; do declare -- "$arg"; done
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$kernel
+if [ -f "$cache/missing" ]; then
+	echo "SKIPPED: $(cat "$cache/missing")"
+	exit 77
+fi
 if [ ! -f "$cache/complete" ]; then
 	echo "FAILED: no kernel in $cache: $(cat "$cache/error" 2>/dev/null || echo "run tools/kernels.sh")"
 	exit 1
@@ -26,6 +33,15 @@ release=$(cat "$cache/release")
 headers=$(cat "$cache/headers")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# A kernel whose kbuild runs in a root of its own Debian: the module is built
+# there, and its tools run there.
+root13="" mod=$tmp/module
+if [ -f "$cache/root13" ]; then
+	root13=$(cat "$cache/root13")
+	mod=$(mktemp -d -p "$root13/tmp")
+	trap 'rm -rf "$tmp" "$mod"' EXIT
+fi
+inroot() { if [ -n "$root13" ]; then chroot "$root13" "$@"; else "$@"; fi; }
 
 failures=()
 fail() { echo "FAILED: $*"; failures+=("$*"); }
@@ -37,34 +53,40 @@ plant_caught() {
 }
 
 # The module: the example's Kbuild and kernel routines, the test's main.
-mod=$tmp/module
 mkdir -p "$mod"
 cp "$src/examples/linux/Kbuild" "$src/examples/linux/libkern.c" "$src/tests/linux/kelo_test.c" "$mod/"
+cp -r "$src/sys" "$mod/include"
 object=$(ar t "$archive" | head -n 1)
 ar p "$archive" "$object" >"$mod/kelons.o_shipped"
 touch "$mod/.kelons.o.cmd"
-if ! make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="$mod" V=1 \
-	KELO_MAIN=kelo_test KELO_INCLUDE="$src/sys" modules >"$tmp/kbuild.log" 2>&1; then
+if ! inroot make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="${mod#"$root13"}" V=1 \
+	KELO_MAIN=kelo_test KELO_INCLUDE="${mod#"$root13"}/include" modules >"$tmp/kbuild.log" 2>&1; then
 	cat "$tmp/kbuild.log"
 	echo "FAILED: kbuild: $(grep -m 1 -E 'ERROR: modpost:|ld: |error:' "$tmp/kbuild.log")"
 	exit 1
 fi
 echo "ok: kbuild of $release linked $(basename "$archive")'s $object"
 
-# objtool as kbuild ran it on the module's main object, on a copy of ours.
-objtool=$(grep -o -E '[^ ;]*/objtool [^;]* [^ ]*kelo_test\.o' "$tmp/kbuild.log" | tail -n 1)
+# objtool as kbuild ran it: on the module's main object, then on a copy of
+# ours; or, where kbuild runs it on the linked module, on a copy of that.
+objtool=$(grep -o -E '[^ ;]*/objtool [^;]* [^ ]*kelo(_test)?\.o' "$tmp/kbuild.log" | tail -n 1)
 if [ -z "$objtool" ] && [ "$planted" = objtool ]; then
 	echo "FAILED: kbuild ran no objtool"
 	exit 1
 elif [ -n "$objtool" ]; then
-	cp "$mod/kelons.o" "$tmp/objtool.o"
 	read -r -a words <<<"$objtool"
-	# kbuild runs it from the headers' tree.
-	[[ ${words[0]} == /* ]] || words[0]=$headers/${words[0]}
-	"${words[@]:0:${#words[@]}-1}" "$tmp/objtool.o" >"$tmp/objtool.log" 2>&1
+	if [[ ${words[-1]} == *kelo.o ]]; then
+		# It ran on the linked module, the archive's code in it.
+		grep -F 'objtool: ' "$tmp/kbuild.log" >"$tmp/objtool.log"
+	else
+		# kbuild runs it from the headers' tree.
+		[[ ${words[0]} == /* ]] || words[0]=$headers/${words[0]}
+		cp "$mod/kelons.o" "$mod/objtool.o"
+		inroot "${words[@]:0:${#words[@]}-1}" "${mod#"$root13"}/objtool.o" >"$tmp/objtool.log" 2>&1
+	fi
 	args="${words[*]:1:${#words[@]}-2}"
 	if [ -s "$tmp/objtool.log" ]; then
-		sed 's|^[^ ]*objtool.o: ||' "$tmp/objtool.log" | sort | uniq -c | head -n 8
+		sed -E 's|^[^ ]*(objtool\|kelo)\.o: ||' "$tmp/objtool.log" | sort | uniq -c | head -n 8
 		fail "objtool $args"
 	else
 		echo "ok: objtool $args reports nothing"
@@ -80,12 +102,21 @@ cp "$mod/kelo.ko" "$tmp/initramfs/kelo.ko"
 # loglevel=5 puts warnings on the console too. Any oops, warning or soft
 # lockup panics, and a panic powers off; a hang ends at the timeout.
 read -r -a qemu <<<"$boot"
-timeout 300 "${qemu[@]}" -m 1024 -smp "$cpus" -nographic -no-reboot -nic none \
-	-kernel "$(cat "$cache/image")" -initrd "$tmp/initramfs.cpio" \
-	-append "console=$console loglevel=5 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1" \
-	</dev/null 2>&1 |
-	tr -d '\r' >"$tmp/console.log"
-status=${PIPESTATUS[0]}
+boot() {
+	timeout 300 "${qemu[@]}" -m 1024 -smp "$cpus" -nographic -no-reboot -nic none \
+		-kernel "$(cat "$cache/image")" -initrd "$tmp/initramfs.cpio" \
+		-append "console=$console loglevel=5 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1 $append" \
+		</dev/null 2>&1 |
+		tr -d '\r' >"$tmp/console.log"
+	status=${PIPESTATUS[0]}
+}
+boot
+# Software emulation now and then kills a kernel before it runs init; that
+# boot, which never saw the module, may be tried once more.
+if ! grep -q -E '^init: |kelo: ' "$tmp/console.log"; then
+	echo "retried: the kernel died before init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log")"
+	boot
+fi
 grep -E 'kelo|init:|BUG|Oops|WARNING|panic|Unknown|unsupported|Call Trace' "$tmp/console.log" | head -n 40
 
 [ "$status" -eq 0 ] || fail "QEMU exited $status (124: a hang)"
@@ -113,6 +144,16 @@ case $last in
 *) fail "the module: $last" ;;
 esac
 
+# On x86_64 the module shows the 16 bytes in front of the routine: the
+# padding, or what a kernel that stuffs the call depth patched into it.
+before=$(grep -o -E 'kelo: before entry: [0-9a-f ]+' "$tmp/console.log" | sed 's/.*: //')
+nops="90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90"
+if [ -n "$thunks" ]; then
+	echo "before kelons_strpbrk: $before"
+	[[ -n $before && $before != "$nops" ]] || fail "no call thunk in front of kelons_strpbrk"
+elif [ -n "$before" ] && [ "$before" != "$nops" ]; then
+	fail "no padding in front of kelons_strpbrk: $before"
+fi
 [ "$planted" = boot ] && plant_caught
 echo "covered: linux $release: module: $last; $(grep -o -E 'covered: .*' "$tmp/console.log" | sed 's/^covered: //')"
 [ ${#failures[@]} -eq 0 ]
