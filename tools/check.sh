@@ -2,7 +2,7 @@
 # Runs every target's tests and sums them up; fails if any target failed or
 # ran no test.
 set -u
-passed=0 failed=0 status=0
+passed=0 failed=0 skipped=0 status=0
 for preset in "$@"; do
 	echo "== tests: $preset"
 	log=build/$preset/ctest.log
@@ -23,8 +23,12 @@ for preset in "$@"; do
 		sed -E "s/^==[0-9]+== /memcheck: /; s/^/$preset: /"
 	total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
 	bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
-	passed=$((passed + total - bad)) failed=$((failed + bad))
+	# CTest counts a skipped test as passed; the reason is in its output.
+	skip=$(grep -c -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$log")
+	grep -E '^SKIPPED: ' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null |
+		sed "s/^/$preset: /" | sort -u
+	passed=$((passed + total - bad - skip)) failed=$((failed + bad)) skipped=$((skipped + skip))
 done
 echo "targets: $*"
-echo "check: $passed passed, $failed failed"
+echo "check: $passed passed, $failed failed, $skipped skipped"
 exit $status
