@@ -13,7 +13,7 @@
 #   must catch, and the run passes only if it does. Exits 77, CTest's skip,
 #   where the kernel does not exist.
 set -u
-planted="" cross="" cpus=4 append="" thunks=""
+planted="" cross="" cpus=4 append="" thunks="" retried=""
 for arg; do declare -- "$arg"; done
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$kernel
 if [ -f "$cache/missing" ]; then
@@ -114,7 +114,8 @@ boot
 # Software emulation now and then kills a kernel before it runs init; that
 # boot, which never saw the module, may be tried once more.
 if ! grep -q -E '^init: |kelo: ' "$tmp/console.log"; then
-	echo "retried: the kernel died before init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log")"
+	retried="; retried: the first boot died before init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log")"
+	echo "${retried#; }"
 	boot
 fi
 grep -E 'kelo|init:|BUG|Oops|WARNING|panic|Unknown|unsupported|Call Trace' "$tmp/console.log" | head -n 40
@@ -155,5 +156,5 @@ elif [ -n "$before" ] && [ "$before" != "$nops" ]; then
 	fail "no padding in front of kelons_strpbrk: $before"
 fi
 [ "$planted" = boot ] && plant_caught
-echo "covered: linux $release: module: $last; $(grep -o -E 'covered: .*' "$tmp/console.log" | sed 's/^covered: //')"
+echo "covered: linux $release: module: $last; $(grep -o -E 'covered: .*' "$tmp/console.log" | sed 's/^covered: //')${before:+; before kelons_strpbrk: $before}$retried"
 [ ${#failures[@]} -eq 0 ]
