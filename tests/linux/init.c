@@ -17,6 +17,8 @@ int main(void)
 {
 	mount("devtmpfs", "/dev", "devtmpfs", 0, 0);
 	int console = open("/dev/console", O_WRONLY);
+	/* The runner waits for this before it gives the kernel more time. */
+	dprintf(console, "init: started\n");
 	int fd = open("/kelo.ko", O_RDONLY);
 	long loaded = syscall(SYS_finit_module, fd, "", 0);
 

@@ -102,27 +102,37 @@ cp "$mod/kelo.ko" "$tmp/initramfs/kelo.ko"
 # loglevel=5 puts warnings on the console too. Any oops, warning or soft
 # lockup panics, and a panic powers off; a hang ends at the timeout.
 read -r -a qemu <<<"$boot"
+# A kernel has 150 s to start init, which says so at once, and 300 s in all.
 boot() {
+	local pid i
 	timeout 300 "${qemu[@]}" -m 1024 -smp "$cpus" -nographic -no-reboot -nic none \
 		-kernel "$(cat "$cache/image")" -initrd "$tmp/initramfs.cpio" \
 		-append "console=$console loglevel=5 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1 $append" \
-		</dev/null 2>&1 |
-		tr -d '\r' >"$tmp/console.log"
-	status=${PIPESTATUS[0]}
+		</dev/null >"$tmp/console.raw" 2>&1 &
+	pid=$!
+	for ((i = 0; i < 150; i++)); do
+		grep -q -a '^init: started' "$tmp/console.raw" && break
+		kill -0 "$pid" 2>/dev/null || break
+		sleep 1
+	done
+	grep -q -a '^init: started' "$tmp/console.raw" || kill "$pid" 2>/dev/null
+	wait "$pid"
+	status=$?
+	tr -d '\r' <"$tmp/console.raw" >"$tmp/console.log"
 }
 boot
-# Software emulation now and then kills a kernel before it runs init; that
-# boot, which never saw the module, may be tried once more.
-if ! grep -q -E '^init: |kelo: ' "$tmp/console.log"; then
-	retried="; retried: the first boot died before init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log")"
+# Software emulation now and then kills or stalls a kernel before it runs
+# init; that boot, which never saw the module, may be tried once more.
+if ! grep -q '^init: started' "$tmp/console.log"; then
+	retried="; retried: the first boot never ran init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log" || echo "QEMU exited $status")"
 	echo "${retried#; }"
 	boot
 fi
 grep -E 'kelo|init:|BUG|Oops|WARNING|panic|Unknown|unsupported|Call Trace' "$tmp/console.log" | head -n 40
 
-[ "$status" -eq 0 ] || fail "QEMU exited $status (124: a hang)"
+[ "$status" -eq 0 ] || fail "QEMU exited $status (124: a hang; 143: init never started)"
 if ! grep -q '^init: insmod ok$' "$tmp/console.log"; then
-	fail "insmod: $(grep -m1 '^init: ' "$tmp/console.log"): $(grep -E '^(\[ *[0-9.]+\] )?kelo: ' "$tmp/console.log" | grep -m1 -v 'taints kernel')"
+	fail "insmod: $(grep -m1 '^init: insmod' "$tmp/console.log"): $(grep -E '^(\[ *[0-9.]+\] )?kelo: ' "$tmp/console.log" | grep -m1 -v 'taints kernel')"
 	[ "$planted" = load ] && plant_caught
 elif [ "$planted" = load ]; then
 	echo "FAILED: the loader took the planted archive"
