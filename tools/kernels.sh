@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Puts into a cache outside the tree, for every architecture of
 # cmake/arches.cmake with a LINUX field, a kernel that tests/linux/ boots:
-# - a Debian flavour: Debian's current image and headers of it, and the
+# - a Debian flavour: Debian 12's current image and headers of it, and the
 #   host's kbuild, downloaded and unpacked; nothing is installed;
 # - source: built from Debian's linux-source-6.1 with the architecture's
 #   fragment (tests/linux/common.config and tests/linux/<arch>/config on top
 #   of allnoconfig) and Debian's cross GCC, once: the build is keyed by the
 #   source version, the fragments and the compiler, and rebuilt when any of
-#   them changes.
-# - a second generation, where the LINUX13 field names one: Debian 13's
-#   stock image and headers of that flavour, with a Debian 13 root made by
-#   mmdebstrap in the cache, in which the module is built by the kernel's
-#   own compiler and kbuild (the host's C library is too old for them).
+#   them changes;
+# and a second generation, where the LINUX13 field names one: Debian 13's
+# image and headers of that flavour, whose modules are built in a Debian 13
+# root made by mmdebstrap in the cache, by the kernel's own compiler and
+# kbuild (the host's C library is too old for them).
 # Downloads are checked against apt's SHA-256 sums before use and fetched
 # again if anything is off. Each kernel's folder ends up with the files
-# release, headers (the tree kbuild runs in) and image, or with error: the
-# reason it could not be had, which its tests report.
+# release, headers (the tree kbuild runs in, as kbuild sees it), image and,
+# for Debian 13, root13; or with error, the reason it could not be had, or
+# missing, where Debian 13 lists a kernel it does not serve.
 # Usage: tools/kernels.sh          (cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux)
 #        tools/kernels.sh key ARCH  the key a built kernel of ARCH must carry
 set -eu
@@ -40,80 +41,147 @@ mapfile -t kernels < <(bash "$tools/arches.sh" LINUX DEBIAN KBUILD TRIPLET IMAGE
 mapfile -t kernels13 < <(bash "$tools/arches.sh" LINUX13 DEBIAN TRIPLET | awk '$2 != "-"')
 host=$(dpkg --print-architecture)
 
-# A private apt state: the foreign architectures' package lists go here,
-# not into the machine's dpkg or apt configuration.
-apt_opts=(-o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache"
-	-o "Dir::Cache::archives=$cache/apt/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
-	-o "APT::Architectures::=$host")
+# Private apt states, one a generation: the foreign architectures' package
+# lists go there, not into the machine's dpkg or apt configuration. Debian
+# 12's takes the host's sources; Debian 13's the same sites, suites renamed.
+sources13=()
+while read -r site release; do
+	case $release in
+	bookworm) sources13+=("deb $site trixie main") ;;
+	bookworm-updates | bookworm-security) sources13+=("deb $site trixie-${release#bookworm-} main") ;;
+	esac
+done < <(apt-get indextargets --format '$(SITE) $(RELEASE)' | sort -u)
+declare -A arches=([12]="$host" [13]="$host") updated=()
 for line in "${kernels[@]}"; do
 	read -r _ linux debian _ <<<"$line"
-	[ "$linux" = source ] || apt_opts+=(-o "APT::Architectures::=$debian")
+	[ "$linux" = source ] || arches[12]+=" $debian"
 done
-updated=0
-apt_update() {
-	[ $updated -eq 1 ] && return
-	mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache" "$cache/apt/archives/partial"
-	apt-get "${apt_opts[@]}" -qq update
-	updated=1
+for line in "${kernels13[@]}"; do
+	read -r _ _ debian _ <<<"$line"
+	arches[13]+=" $debian"
+done
+apt() { # apt GEN TOOL ARG...: apt-get or apt-cache in that generation's state
+	local gen=$1 tool=$2 state=$cache/apt a opts=()
+	shift 2
+	[ "$gen" = 12 ] || state=$cache/apt$gen
+	opts=(-o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache"
+		-o "Dir::Cache::archives=$state/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+	for a in ${arches[$gen]}; do opts+=(-o "APT::Architectures::=$a"); done
+	[ "$gen" = 12 ] || opts+=(-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts")
+	"$tool" "${opts[@]}" "$@"
 }
-field() { # field PACKAGE NAME: one field of the package's record
-	apt-cache "${apt_opts[@]}" show "$1" 2>/dev/null | awk -v f="$2:" '$1 == f {print $2; exit}'
+apt_update() { # apt_update GEN: once a run
+	local state=$cache/apt
+	[ -z "${updated[$1]:-}" ] || return 0
+	[ "$1" = 12 ] || state=$cache/apt$1
+	mkdir -p "$state/lists/partial" "$state/cache" "$state/archives/partial" "$state/parts"
+	if [ "$1" = 13 ]; then
+		[ ${#sources13[@]} -gt 0 ] || { echo "no Debian source in the host's apt configuration" >&2; return 1; }
+		printf '%s\n' "${sources13[@]}" >"$state/sources.list"
+	fi
+	apt "$1" apt-get -qq update
+	updated[$1]=1
+}
+field() { # field GEN PACKAGE NAME: one field of the package's record
+	apt "$1" apt-cache show "$2" 2>/dev/null | awk -v f="$3:" '$1 == f {print $2; exit}'
 }
 
 valid() { # valid DIR: the packages are those recorded, the tree unpacked
 	[ -f "$1/complete" ] && (cd "$1/debs" && sha256sum --quiet -c ../SHA256SUMS) >/dev/null 2>&1
 }
 
-download() { # download DIR PACKAGE...: into DIR/debs, checked, unpacked into DIR/root
-	local dir=$1 p
-	shift
+download() { # download GEN DIR PACKAGE...: into DIR/debs, checked
+	local gen=$1 dir=$2
+	shift 2
 	rm -rf "$dir"
-	mkdir -p "$dir/debs" "$dir/root"
-	apt-get "${apt_opts[@]}" --print-uris download "$@" |
+	mkdir -p "$dir/debs"
+	apt "$gen" apt-get --print-uris download "$@" |
 		awk '$4 ~ /^SHA256:/ {print substr($4, 8) "  " $2}' >"$dir/SHA256SUMS"
 	[ "$(wc -l <"$dir/SHA256SUMS")" -eq $# ] ||
 		{ echo "apt gives no checksum for some of $*" >&2; return 1; }
-	(cd "$dir/debs" && apt-get "${apt_opts[@]}" -qq download "$@")
+	if ! (cd "$dir/debs" && apt "$gen" apt-get -qq download "$@") 2>"$dir/download.log"; then
+		# The archive lists a package it does not serve (Debian 13's s390x).
+		sed -n 's|.*/\([^/ ]*\.deb\) .*404 *Not Found.*|not served: \1|p' "$dir/download.log" |
+			sed 's/%2[bB]/+/g' >&2
+		grep -m 1 -E '^E: ' "$dir/download.log" >&2
+		return 1
+	fi
 	(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS)
-	for p in "$dir"/debs/*.deb; do dpkg-deb -x "$p" "$dir/root"; done
 }
 
-fetch() { # fetch DEBIAN FLAVOUR DIR: a stock kernel
-	local debian=$1 flavour=$2 dir=$3 abi image headers
-	apt_update
+fetch() { # fetch DIR GEN DEBIAN FLAVOUR: a stock kernel of Debian GEN
+	local dir=$1 gen=$2 debian=$3 flavour=$4 abi image headers p
+	# The headers unpack where kbuild runs: for Debian 13, in its root.
+	local tree=$1/root seen=$1/root kbuild=("linux-kbuild-6.1:$host")
+	if [ "$gen" = 13 ]; then
+		root13
+		tree=$root13 seen="" kbuild=()
+	fi
+	apt_update "$gen"
 	# The flavour's metapackage names the current ABI, so image and
 	# headers always match.
-	abi=$(apt-cache "${apt_opts[@]}" depends "linux-headers-$flavour:$debian" |
+	abi=$(apt "$gen" apt-cache depends "linux-headers-$flavour:$debian" |
 		sed -n "s/.*Depends: linux-headers-\(.*\)-$flavour\(:$debian\)\{0,1\}\$/\1/p" | head -n 1)
-	[ -n "$abi" ] || { echo "no linux-headers-$flavour for $debian" >&2; return 1; }
+	[ -n "$abi" ] || { echo "no linux-headers-$flavour for $debian in Debian $gen" >&2; return 1; }
 	image=linux-image-$abi-$flavour-unsigned
-	[ -n "$(field "$image:$debian" Version)" ] || image=linux-image-$abi-$flavour
-	download "$dir" "$image:$debian" "linux-headers-$abi-$flavour:$debian" \
-		"linux-headers-$abi-common" "linux-kbuild-6.1:$host"
-	rm -rf "$dir/root/lib/modules" # the initramfs takes no module of theirs
-	headers=$dir/root/usr/src/linux-headers-$abi-$flavour
+	[ -n "$(field "$gen" "$image:$debian" Version)" ] || image=linux-image-$abi-$flavour
+	download "$gen" "$dir" "$image:$debian" "linux-headers-$abi-$flavour:$debian" \
+		"linux-headers-$abi-common" "${kbuild[@]}"
+	for p in "$dir"/debs/*.deb; do
+		case $p in
+		*/linux-image-*) dpkg-deb -x "$p" "$dir/root" ;;
+		*) dpkg-deb -x "$p" "$tree" ;;
+		esac
+	done
+	rm -rf "$dir/root/lib/modules" "$dir/root/usr/lib/modules" # the initramfs takes none of theirs
+	headers=$seen/usr/src/linux-headers-$abi-$flavour
 	# The flavour's Makefile names the common tree by its installed path.
-	sed -i "s|^include /usr/src/|include $dir/root/usr/src/|" "$headers/Makefile"
+	[ -z "$seen" ] || sed -i "s|^include /usr/src/|include $seen/usr/src/|" "$headers/Makefile"
 	echo "$abi-$flavour" >"$dir/release"
 	echo "$headers" >"$dir/headers"
-	echo "$dir/root/boot/vmlinuz-$abi-$flavour" >"$dir/image"
+	ls "$dir"/root/boot/vmlinu[xz]-* >"$dir/image"
+	[ "$gen" = 12 ] || echo "$root13" >"$dir/root13"
 	touch "$dir/complete"
+}
+current() { # current DIR: a fetched kernel is there, unchanged
+	valid "$1" && [ -d "$(cat "$1/root13" 2>/dev/null)$(cat "$1/headers")" ]
+}
+
+# Debian 13's root: its compilers and kbuild.
+root13=$cache/debian13/root
+root13() {
+	local key packages=(make gcc-14 libc6-dev libelf1t64 linux-kbuild-6.12) line triplet
+	for line in "${kernels13[@]}"; do
+		read -r _ _ _ triplet <<<"$line"
+		[ "$triplet" = "x86_64-linux-gnu" ] || packages+=("gcc-14-$triplet")
+	done
+	key=$(echo "${packages[*]}" | sha256sum | cut -c1-16)
+	[ -f "$root13/complete" ] && [ "$(cat "$cache/debian13/root.key")" = "$key" ] && return
+	[ ${#sources13[@]} -gt 0 ] || { echo "no Debian source in the host's apt configuration" >&2; return 1; }
+	rm -rf "$cache/debian13"
+	mkdir -p "$cache/debian13"
+	echo "kernel: making a Debian 13 root"
+	mmdebstrap --quiet --variant=apt --include="$(IFS=,; echo "${packages[*]}")" \
+		trixie "$root13" "${sources13[@]}" >&2
+	echo "$key" >"$cache/debian13/root.key"
+	touch "$root13/complete"
 }
 
 source_tree() { # Debian's kernel source, unpacked once for every build
 	local dir=$cache/source
 	valid "$dir" && return
-	apt_update
-	download "$dir" "$source_pkg"
+	apt_update 12
+	download 12 "$dir" "$source_pkg"
 	echo "unpacking $source_pkg"
+	dpkg-deb -x "$dir"/debs/*.deb "$dir/root"
 	tar -xJf "$dir"/root/usr/src/linux-source-*.tar.xz -C "$dir"
 	rm -rf "$dir/root"
-	field "$source_pkg" Version >"$dir/version"
+	field 12 "$source_pkg" Version >"$dir/version"
 	touch "$dir/complete"
 }
 
-build() { # build ARCH KBUILD TRIPLET IMAGE DIR: a kernel from source
-	local arch=$1 kbuild=$2 triplet=$3 image=$4 dir=$5 targets=(vmlinux modules) start pid
+build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
+	local dir=$1 arch=$2 kbuild=$3 triplet=$4 image=$5 targets=(vmlinux modules) start pid
 	local tree make_opts line missing
 	source_tree
 	tree=$(echo "$cache"/source/linux-source-*/)
@@ -145,76 +213,9 @@ build() { # build ARCH KBUILD TRIPLET IMAGE DIR: a kernel from source
 	key "$arch" "$triplet" >"$dir/key"
 	touch "$dir/complete"
 }
-# Debian 13: the root, from the suites of the host's own Debian sources.
-root13=$cache/debian13/root
-root_packages() {
-	local line triplet
-	echo make gcc-14 libc6-dev libelf1t64 linux-kbuild-6.12
-	for line in "${kernels13[@]}"; do
-		read -r _ _ _ triplet <<<"$line"
-		[ "$triplet" = "x86_64-linux-gnu" ] || echo "gcc-14-$triplet"
-	done
+built() { # built DIR ARCH TRIPLET: a built kernel is there, of today's key
+	[ -f "$1/complete" ] && [ "$(cat "$1/key")" = "$(key "$2" "$3")" ]
 }
-root13() {
-	local key sources=() site release arches=amd64 line debian
-	key=$(root_packages | sha256sum | cut -c1-16)
-	[ -f "$root13/complete" ] && [ "$(cat "$cache/debian13/root.key")" = "$key" ] && return
-	while read -r site release; do
-		case $release in
-		bookworm) sources+=("deb $site trixie main") ;;
-		bookworm-updates | bookworm-security) sources+=("deb $site trixie-${release#bookworm-} main") ;;
-		esac
-	done < <(apt-get indextargets --format '$(SITE) $(RELEASE)' | sort -u)
-	[ ${#sources[@]} -gt 0 ] || { echo "no Debian source in the host's apt configuration" >&2; return 1; }
-	for line in "${kernels13[@]}"; do
-		read -r _ _ debian _ <<<"$line"
-		[ "$debian" = amd64 ] || arches+=,$debian
-	done
-	rm -rf "$cache/debian13"
-	mkdir -p "$cache/debian13"
-	echo "kernel: making a Debian 13 root"
-	mmdebstrap --quiet --variant=apt --architectures="$arches" \
-		--include="$(root_packages | xargs | tr ' ' ,)" trixie "$root13" "${sources[@]}" >&2
-	echo "$key" >"$cache/debian13/root.key"
-	touch "$root13/complete"
-}
-fetch13() { # fetch13 DEBIAN FLAVOUR DIR: a Debian 13 kernel
-	local debian=$1 flavour=$2 dir=$3 abi image pkgs p
-	root13
-	chroot "$root13" apt-get -qq update
-	abi=$(chroot "$root13" apt-cache depends "linux-headers-$flavour:$debian" |
-		sed -n "s/.*Depends: linux-headers-\(.*\)-$flavour\(:$debian\)\{0,1\}\$/\1/p" | head -n 1)
-	[ -n "$abi" ] || { echo "no linux-headers-$flavour for $debian in Debian 13" >&2; return 1; }
-	image=linux-image-$abi-$flavour-unsigned
-	chroot "$root13" apt-cache show "$image:$debian" 2>/dev/null | grep -q '^Version:' ||
-		image=linux-image-$abi-$flavour
-	pkgs=("$image:$debian" "linux-headers-$abi-$flavour:$debian" "linux-headers-$abi-common")
-	rm -rf "$dir" "$root13/tmp/debs"
-	mkdir -p "$dir/debs" "$dir/root" "$root13/tmp/debs"
-	chroot "$root13" apt-get --print-uris download "${pkgs[@]}" |
-		awk '$4 ~ /^SHA256:/ {print substr($4, 8) "  " $2}' >"$dir/SHA256SUMS"
-	[ "$(wc -l <"$dir/SHA256SUMS")" -eq ${#pkgs[@]} ] ||
-		{ echo "apt gives no checksum for some of ${pkgs[*]}" >&2; return 1; }
-	if ! chroot "$root13" sh -c "cd /tmp/debs && apt-get -qq download ${pkgs[*]}" 2>"$dir/download.log"; then
-		# The archive lists a kernel it does not serve (s390x).
-		grep -q -E '404 +Not Found' "$dir/download.log" &&
-			echo "missing: Debian 13 lists $image:$debian but does not serve it" >&2
-		grep -m 1 -E '^E: ' "$dir/download.log" >&2
-		return 1
-	fi
-	mv "$root13"/tmp/debs/*.deb "$dir/debs/"
-	(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS)
-	# The headers go into the root, where their Makefiles look for them.
-	dpkg-deb -x "$dir"/debs/linux-image-*.deb "$dir/root"
-	for p in "$dir"/debs/linux-headers-*.deb; do dpkg-deb -x "$p" "$root13"; done
-	rm -rf "$dir/root/lib/modules" "$dir/root/usr/lib/modules"
-	echo "$abi-$flavour" >"$dir/release"
-	echo "/usr/src/linux-headers-$abi-$flavour" >"$dir/headers"
-	echo "$root13" >"$dir/root13"
-	ls "$dir"/root/boot/vmlinu[xz]-* >"$dir/image"
-	touch "$dir/complete"
-}
-
 wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
 	local i
 	for ((i = 0; i < $2; i++)); do
@@ -224,71 +225,59 @@ wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
 	! kill -0 "$1" 2>/dev/null
 }
 
-mkdir -p "$cache"
+# obtain NAME DIR WHAT UNSERVED CHECK... -- MAKE...: DIR's kernel, left as
+# it is where CHECK holds, else made by MAKE DIR ...; UNSERVED is what a
+# package the archive does not serve means: missing (a skip) or error.
 status=0
-for line in "${kernels[@]}"; do
-	read -r name linux debian kbuild triplet image <<<"$line"
-	if [ "$linux" = source ]; then
-		dir=$cache/$name
-		if [ -f "$dir/complete" ] && [ "$(cat "$dir/key")" = "$(key "$name" "$triplet")" ]; then
-			state=cached
-		else
-			state=built
-			# In the background, where set -e still holds inside.
-			build "$name" "$kbuild" "$triplet" "$image" "$dir" 2>"$cache/$name.error" &
-			wait $! || state=failed
-		fi
-		what="Linux $(cat "$dir/release" 2>/dev/null), built from Debian's source"
-	else
-		dir=$cache/$debian
-		if valid "$dir" && [ -f "$dir/headers" ]; then
-			state=cached
-		else
-			state=fetched
-			fetch "$debian" "$linux" "$dir" 2>"$cache/$name.error" &
-			wait $! || state=failed
-		fi
-		what="Debian $(cat "$dir/release" 2>/dev/null)"
+obtain() {
+	local name=$1 dir=$2 what=$3 unserved=$4 check=() state=cached err=$cache/$1.error
+	shift 4
+	while [ "$1" != -- ]; do check+=("$1"); shift; done
+	shift
+	if ! "${check[@]}"; then
+		state=fetched
+		[ "$1" = build ] && state=built
+		# In the background, where set -e still holds inside.
+		"$1" "$dir" "${@:2}" 2>"$err" &
+		wait $! || state=failed
 	fi
 	if [ $state = failed ]; then
 		# No complete kernel is left to be used in its place.
 		rm -f "$dir/complete"
 		mkdir -p "$dir"
-		grep -m 1 . "$cache/$name.error" >"$dir/error" || echo "no reason given" >"$dir/error"
-		echo "kernel: $name: FAILED: $(cat "$dir/error")"
-		status=1
-	else
-		rm -f "$dir/error"
-		echo "kernel: $name: $what ($state, $dir)"
-	fi
-	rm -f "$cache/$name.error"
-done
-
-for line in "${kernels13[@]}"; do
-	read -r name flavour debian _ <<<"$line"
-	dir=$cache/debian13-$debian
-	if valid "$dir" && [ -f "$root13/complete" ] && [ -d "$root13$(cat "$dir/headers")" ]; then
-		state=cached
-	else
-		state=fetched
-		fetch13 "$debian" "$flavour" "$dir" 2>"$cache/$name.error" &
-		wait $! || state=failed
-	fi
-	if [ $state = failed ]; then
-		rm -f "$dir/complete"
-		mkdir -p "$dir"
-		if grep -q '^missing: ' "$cache/$name.error"; then
-			grep -m 1 '^missing: ' "$cache/$name.error" | sed 's/^missing: //' >"$dir/missing"
-			echo "kernel: $name: Debian 13: none: $(cat "$dir/missing")"
+		if [ "$unserved" = missing ] && grep -q '^not served: ' "$err"; then
+			echo "$what lists $(sed -n 's/^not served: //p' "$err" | xargs) but does not serve it" >"$dir/missing"
+			echo "kernel: $name: none: $(cat "$dir/missing")"
 		else
-			grep -m 1 . "$cache/$name.error" >"$dir/error" || echo "no reason given" >"$dir/error"
-			echo "kernel: $name: Debian 13: FAILED: $(cat "$dir/error")"
+			grep -m 1 -v '^not served: ' "$err" >"$dir/error" || echo "no reason given" >"$dir/error"
+			echo "kernel: $name: FAILED: $(cat "$dir/error")"
 			status=1
 		fi
 	else
 		rm -f "$dir/error" "$dir/missing"
-		echo "kernel: $name: Debian 13 $(cat "$dir/release") ($state, $dir)"
+		echo "kernel: $name: $what $(cat "$dir/release") ($state, $dir)"
 	fi
-	rm -f "$cache/$name.error"
+	rm -f "$err"
+}
+
+mkdir -p "$cache"
+for line in "${kernels[@]}"; do
+	read -r name linux debian kbuild triplet image <<<"$line"
+	if [ "$linux" = source ]; then
+		obtain "$name" "$cache/$name" "Linux" error \
+			built "$cache/$name" "$name" "$triplet" -- build "$name" "$kbuild" "$triplet" "$image"
+	else
+		obtain "$name" "$cache/$debian" "Debian" error \
+			current "$cache/$debian" -- fetch 12 "$debian" "$linux"
+	fi
+done
+# The root first: making it anew takes the headers unpacked into the old one.
+if [ ${#kernels13[@]} -gt 0 ]; then
+	root13 2>/dev/null & wait $! || true # each kernel's fetch says why not
+fi
+for line in "${kernels13[@]}"; do
+	read -r name flavour debian _ <<<"$line"
+	obtain "$name" "$cache/debian13-$debian" "Debian 13" missing \
+		current "$cache/debian13-$debian" -- fetch 13 "$debian" "$flavour"
 done
 exit $status

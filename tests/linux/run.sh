@@ -7,8 +7,8 @@
 #   initramfs), src (this tree), arch, kernel (its folder in the kernel
 #   cache), kbuild, cross (compiler prefix, or empty), boot (emulator and
 #   machine), console, cpus, and optionally append (more of the kernel's
-#   command line), thunks=1 (the kernel must report call-depth stuffing and
-#   have patched its thunk in front of the routine), planted=objtool,
+#   command line), thunks=1 (the kernel must have patched its call-depth
+#   thunk into the padding in front of the routine), planted=objtool,
 #   planted=load or planted=boot: the archive has a fault that this step
 #   must catch, and the run passes only if it does. Exits 77, CTest's skip,
 #   where the kernel does not exist.

@@ -28,8 +28,9 @@ undefined=$(awk '$7 == "UND" && $8 != "" {print $8}' <<<"$symbols" | words)
 if [ -n "$dotsyms" ]; then
 	check "exports .kelons_strpbrk, the code symbol callers branch to" \
 		grep -q -x -F .kelons_strpbrk <<<"$(lines <<<"$exports")"
-	exports=$(sed -E 's/(^| )[.]([a-z])/\1\2/g' <<<"$exports" | words)
-	undefined=$(sed -E 's/(^| )[.]([a-z])/\1\2/g' <<<"$undefined" | words)
+	# A code symbol and its descriptor are one function.
+	exports=$(lines <<<"$exports" | sed 's/^[.]\([a-z]\)/\1/' | words)
+	undefined=$(lines <<<"$undefined" | sed 's/^[.]\([a-z]\)/\1/' | words)
 fi
 check "exports exactly kelons_strpbrk" same "$exports" "kelons_strpbrk"
 check "imports kelons_kern_assert kelons_strchr and only the ABI's ${imports_abi:-(none)}" \
