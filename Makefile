@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The front door: a thin layer over CMake's presets, one per target and compiler.
 MAKEFLAGS += --no-print-directory
 
@@ -34,7 +35,7 @@ lint:
 fuzz:
 	@bash tools/deps.sh fuzz
 	@bash tools/build.sh x86_64-clang-asan
-	@bash fuzz/run.sh build/x86_64-clang-asan/fuzz/strpbrk_fuzz fuzz/corpus build/fuzz \
+	@bash fuzz/run.sh build/x86_64-clang-asan/fuzz/strpbrk_fuzz build/x86_64-clang-asan/fuzz/seeds build/fuzz \
 		-fork=$$(nproc) -max_total_time=$(FUZZ_SECONDS) -ignore_crashes=0
 
 # Exact instruction counts on every architecture, host timings, fits, plots.

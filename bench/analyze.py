@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns the counts and timings in RESULTS into fits, break-evens, goals,
 plots and a markdown report (RESULTS/report.md)."""
 import csv

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs each measured call once between two marker functions; qemu's
 // instruction trace counts what executes from one marker to the other.
 // Prints one CSV line a bracket, in the order of the brackets; the first

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The measured grid: every strategy under every stack paint, over string
 // and set lengths, with no match or a match at the last byte.
 #ifndef KELO_BENCH_GRID_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The C library's own strpbrk, taken as a black box. */
 #include <string.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host timings of the grid with Google Benchmark.  The stack is painted once
 // before each benchmark's loop: the routine never writes the table entries
 // of non-members, so they keep the paint from call to call.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads cmake/arches.cmake: KELO_ARCHES lists every name, and the line for
 # KELO_ARCH (when unset, the one for CMAKE_SYSTEM_PROCESSOR) sets KELO_ARCH
 # and KELO_ARCH_<FIELD> for each of its fields.

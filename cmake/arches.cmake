@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The architectures libkelo is built for, one line each; the presets, the
 # toolchain and the object checks all read this table.
 #   TRIPLET    Debian's cross triplet (binutils, sysroot, install lib/<triplet>/)

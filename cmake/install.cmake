@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The install tree: the headers under one include root that stands for the
 # tree's sys/, and per target triplet, as cross toolchains lay libraries out,
 # the archives with their CMake package and pkg-config files.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Settings every target of the project shares.
 
 if(NOT CMAKE_BUILD_TYPE)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus: the test tables' cases under a few stack paints."""
 import os
 import sys
@@ -12,7 +13,7 @@ CASES = [
 ]
 PAINTS = [b"", b"\x00", b"\xff", bytes((0x37 - i) & 0xFF for i in range(32))]
 
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
+out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
 for i, (s, charset) in enumerate(CASES):
     for j, paint in enumerate(PAINTS):

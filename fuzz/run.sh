@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the fuzzer over the committed seeds, keeping what it finds in WORKDIR,
 # and prints how many inputs it executed in all.
 # Usage: run.sh FUZZER SEEDS WORKDIR [libFuzzer options...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzzing of kelons_strpbrk against the plain definition.
 //
 // Input: one byte n, then n % 33 bytes painted below the call (none for 0),

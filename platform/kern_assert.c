@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <lib/libkern/libkern.h>
 
 #include <stdarg.h>

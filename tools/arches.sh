@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints cmake/arches.cmake for the shell, a line an architecture: its name,
 # then the first word of each named field, "-" where the line has none.
 # Usage: arches.sh [FIELD...]   (default: TRIPLET QEMU)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # make bench: builds the drivers, takes exact instruction counts on every
 # architecture (qemu-user, one instruction a block), host timings, then
 # writes bench/results/ (CSV, report.md, PNG plots) and prints the report.

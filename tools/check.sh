@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every target's tests and sums them up; fails if any target failed or
 # ran no test.
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the named verbs need and the machine lacks.
 # Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install)
 set -eu
@@ -71,6 +72,7 @@ for verb in "$@"; do
 		want mandoc has mandoc
 		;;&
 	check|fuzz)
+		want python3 has python3 # writes the fuzzer's seeds
 		want libclang-rt-14-dev test -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 		want valgrind has valgrind
 		;;&

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Puts into a cache outside the tree, for every architecture of
 # cmake/arches.cmake with a LINUX field, a kernel that tests/linux/ boots:
 # - a Debian flavour: Debian 12's current image and headers of it, and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # clang-format, clang-tidy and cppcheck over every source of the project.
 # Usage: lint.sh COMPILE_COMMANDS_DIR
 set -u

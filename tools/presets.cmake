@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes CMakePresets.json from cmake/arches.cmake: <arch>-gcc and
 # <arch>-clang for every architecture, and the sanitized host builds.
 # Usage: cmake -P tools/presets.cmake [-DOUT=file]

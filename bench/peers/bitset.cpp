@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peer: a 256-bit set, cleared on every call.
 #include "peers/peers.h"
 

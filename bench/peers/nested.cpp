@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peer: for each byte of s, a walk through the whole set.
 #include "peers/peers.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Other ways to do the same search, measured beside kelons_strpbrk.
 #ifndef KELO_BENCH_PEERS_H
 #define KELO_BENCH_PEERS_H

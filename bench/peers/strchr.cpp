@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernel class's strchr, for kelo's one-byte sets: the byte loop a
 // kernel has, built with the same flags.
 #include "peers/peers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peer: a 256-byte table cleared on every call, with NUL marked so that the
 // unrolled scan tests one thing a byte.
 #include "peers/peers.h"

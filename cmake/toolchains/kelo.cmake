@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The toolchain for one architecture of cmake/arches.cmake and one compiler,
 # named by KELO_ARCH and KELO_COMPILER (gcc or clang). An architecture with
 # an emulator is cross-compiled against Debian's cross binutils and sysroot,

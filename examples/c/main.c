@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * A kernel's C code using libkelo.  It supplies the two routines the
  * library calls, as a kernel does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A C++ caller beside a hosted <cstring>, linking the platform stand-ins.
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: GPL-2.0
+// SPDX-License-Identifier: GPL-2.0 OR MIT
 /* Splits a line at its separators with kelons_strpbrk. */
 #include <linux/module.h>
 
@@ -17,5 +17,5 @@ module_init(kelo_example_init);
 static void __exit kelo_example_exit(void) {}
 module_exit(kelo_example_exit);
 
-MODULE_LICENSE("GPL");
+MODULE_LICENSE("Dual MIT/GPL");
 MODULE_DESCRIPTION("libkelo from an out-of-tree module");

@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: GPL-2.0
+// SPDX-License-Identifier: GPL-2.0 OR MIT
 /* The two kernel routines libkelo calls, from the kernel's own. */
 #include <linux/printk.h>
 #include <linux/string.h>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef _SYS_COMMON_INT_TYPES_H_
 #define _SYS_COMMON_INT_TYPES_H_
 

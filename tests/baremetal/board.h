@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* What each board's folder gives the shared runner, and what it calls. */
 #ifndef KELO_BAREMETAL_BOARD_H
 #define KELO_BAREMETAL_BOARD_H

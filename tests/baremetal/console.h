@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The image's console, on the board's UART. */
 #ifndef KELO_BAREMETAL_CONSOLE_H
 #define KELO_BAREMETAL_CONSOLE_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The image's own kernel routines, with what the runner checks of them. */
 #ifndef KELO_BAREMETAL_KERN_H
 #define KELO_BAREMETAL_KERN_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The 16550 UART that every board here has, its registers a byte apart. */
 #ifndef KELO_BAREMETAL_NS16550_H
 #define KELO_BAREMETAL_NS16550_H

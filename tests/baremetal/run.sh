@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Boots the image and prints its console. QEMU exits 0 however the run
 # went, so the console's last line is the verdict. The image has no use
 # for a board's network card, whose boot ROM is another package.

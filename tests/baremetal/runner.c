@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * The library's behaviours inside a kernel image: a privileged mode, no C
  * library, a reporter that returns, page 0 out of reach, and a timer whose

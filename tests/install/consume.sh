@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs this build into a temporary prefix, moves the tree, then builds
 # and runs the examples against it with CMake and with pkg-config.
 # Usage: consume.sh BUILD_DIR SOURCE_DIR TRIPLET [CROSS_TRIPLET PROCESSOR EMULATOR]

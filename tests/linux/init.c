@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * The initramfs's init: loads /kelo.ko, says how that went, powers off.
  * The module's own verdict is on the kernel's console.

@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: GPL-2.0
+// SPDX-License-Identifier: GPL-2.0 OR MIT
 /*
  * libkelo inside a kernel: the behaviours, null arguments reported through
  * printk, then a kthread per CPU on random strings from painted stacks
@@ -252,5 +252,5 @@ module_init(kelo_test_init);
 static void __exit kelo_test_exit(void) {}
 module_exit(kelo_test_exit);
 
-MODULE_LICENSE("GPL");
+MODULE_LICENSE("Dual MIT/GPL");
 MODULE_DESCRIPTION("libkelo's behaviours and stress inside the kernel");

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Links an archive into a module with a kernel's own kbuild, the way
 # examples/linux/ shows, and loads it from an initramfs under QEMU. On x86,
 # first runs the kernel's objtool over the archive's object as kbuild runs

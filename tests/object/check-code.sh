@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Kernel-safe machine code: no floating-point or vector instruction, and no
 # access below the stack pointer where the ABI has a red zone.
 # Usage: check-code.sh [--planted] OBJDUMP FILE FP_REGEX [BELOW_SP_REGEX]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced: an object read the same way on every architecture.
 
 # disasm OBJDUMP FILE: each instruction as its mnemonic and operands, without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Faults the code check must catch, compiled as ordinary user code:
  * floating point, and a leaf whose locals may sit below the stack pointer. */
 double planted_float(double a, double b)

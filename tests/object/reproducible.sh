@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds libkelo.a from two copies of the tree at different absolute paths,
 # into build dirs inside and outside the tree, and compares them with each
 # other and with this build's archive: they must be byte-identical.

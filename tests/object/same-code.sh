@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two archives hold the same machine code: every code section's bytes and
 # relocations, symbol by symbol.
 # Usage: same-code.sh OBJDUMP TESTED OTHER

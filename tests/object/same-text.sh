@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The routine's machine code must not change when automatic variable
 # initialisation is on: the tables are never filled.
 # Usage: same-text.sh OBJDUMP NM DIR O0_LENIENT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/doubles.h"
 
 #include <lib/libkern/libkern.h>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Recording stand-ins for the two kernel routines the library calls.
 #ifndef KELO_TESTS_SUPPORT_DOUBLES_H
 #define KELO_TESTS_SUPPORT_DOUBLES_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Strings placed so that their NUL is the last byte before a page that
 // faults on any access: a read past the NUL crashes the test.
 #ifndef KELO_TESTS_SUPPORT_GUARD_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The plain definition that every faster search is held to.
 #ifndef KELO_TESTS_SUPPORT_REFERENCE_H
 #define KELO_TESTS_SUPPORT_REFERENCE_H

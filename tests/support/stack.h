@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Calls made from a stack whose unused part below the caller was painted
 // first, so that the callee's frame starts out holding chosen bytes.
 #ifndef KELO_TESTS_SUPPORT_STACK_H

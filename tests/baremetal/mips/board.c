@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* QEMU's Malta board in kernel mode: the Super I/O 16550, the board's
  * software reset, the CP0 Count/Compare timer and the exception names. */
 #include "../board.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Kernel mode on QEMU's Malta board, built as kernels are: soft-float, no
 # abicalls, no small data.
 set(BOARD_FLAGS -msoft-float -mno-abicalls -fno-pic -G0)

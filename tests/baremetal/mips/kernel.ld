@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The image: in kseg0, where QEMU's Malta boot code jumps. */
 ENTRY(_start)
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Entry of the bare-metal test image for QEMU's Malta board (big-endian
  * MIPS32r2), entered in kernel mode: every TLB entry made unmatchable, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* QEMU's ppce500 board with an e500v2 or an e5500: its 16550, GPIO
  * power-off, decrementer and exception names. */
 #include "../board.h"

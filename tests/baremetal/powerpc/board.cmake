@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The e500v2 on QEMU's ppce500: a kernel's code has no floating point, no
 # AltiVec, and is not position-independent.
 set(BOARD_FLAGS -msoft-float -mno-altivec)

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The image: linked at 4 MiB, the one region start.S maps. */
 ENTRY(_start)
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Entry of the bare-metal test image for QEMU's ppce500 board, with an
  * e500v2 or, built for powerpc64, an e5500 in 64-bit mode: maps only the

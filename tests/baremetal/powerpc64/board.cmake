@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The e5500 on QEMU's ppce500, in 64-bit mode: the e500v2's board, built
 # for powerpc64 (ELFv1). No floating point, AltiVec or VSX, and GNU ld for
 # both compilers: lld 14 links ELFv1 into a broken image without a word.

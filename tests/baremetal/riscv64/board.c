@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* QEMU's riscv64 virt board in S-mode: its 16550, the test device's
  * power-off, the supervisor timer (Sstc) and the exception names. */
 #include "../board.h"

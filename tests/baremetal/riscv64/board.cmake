@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # S-mode on QEMU's riscv64 virt board, built as kernels are: lp64, no F or
 # D extension, any address (medany; medlow cannot reach 0x8000_0000).
 set(BOARD_FLAGS -mabi=lp64 -mcmodel=medany

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The image: where QEMU's virt board loads a -bios none kernel. */
 ENTRY(_start)
 

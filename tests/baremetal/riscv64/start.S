@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Entry of the bare-metal test image for QEMU's riscv64 virt board, entered
  * in M-mode with no firmware: page 0 out of reach through PMP, traps and

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* What the kernel links the kernel archive's returns to. */
 	.text
 	.globl __x86_return_thunk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <lib/libkern/libkern.h>
 
 __asm__(".ident \"$Kelo: strpbrk.cpp,v 1.3 2026/12/24 $\"");

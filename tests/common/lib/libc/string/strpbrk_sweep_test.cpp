@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sweeps: every small case over a mixed alphabet, every byte and pair of
 // bytes as the set, and strings that end at an unreadable page.
 #include <lib/libkern/libkern.h>
