@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures (once) and builds each named preset. Presets build side by
 # side, each with a share of the cores: a configure step is mostly serial.
 set -eu
@@ -14,7 +15,7 @@ one() { # one PRESET: configure and build it, its output in build/PRESET.log
 		[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset"
 		cmake --build --preset "$preset" -j "$jobs"
 	} >"$log" 2>&1 || { cat "$log"; echo "== build: $preset FAILED"; return 1; }
-	grep -E 'stack usage: .*(:|\* )strpbrk(\(|\s)' "$log" | head -n 1 | sed "s/^-- /$preset: /" || true
+	grep -E 'stack usage: .*(:|\* )kelons_strpbrk(\(|\s)' "$log" | head -n 1 | sed "s/^-- /$preset: /" || true
 	echo "== build: $preset"
 }
 export -f one

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // Not a peer: this routine as first written, plain loops with the same
 // checks and short paths, untuned; the yardstick for what tuning bought.
-#include <lib/libkern/libkern.h>
+#include <kelo/prelude.h> /* the same checks as the routine */
 
 #include "peers/peers.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Gives every function of ARCHIVE that has an ELFv1 descriptor in .opd, and
 # no code symbol yet, the code symbol .<name> at its entry: the form that
 # 64-bit PowerPC kernels call, which GCC makes with -mcall-aixdesc and

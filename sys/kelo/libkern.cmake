@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # How kelo compiles the kernel library: freestanding, with the plain names,
 # and with no path of the build machine left in the object.
 include(${CMAKE_CURRENT_LIST_DIR}/../lib/libkern/libkern.cmake)
@@ -6,7 +7,9 @@ list(TRANSFORM LIBKERN_SRCS PREPEND ${PROJECT_SOURCE_DIR}/)
 
 function(kelo_libkern_target target)
 	target_sources(${target} PRIVATE ${LIBKERN_SRCS})
-	target_compile_definitions(${target} PRIVATE _KELO_LIBKERN)
+	# Their plain names and their assertion, which callers never see.
+	target_compile_options(${target} PRIVATE
+		"SHELL:-include ${PROJECT_SOURCE_DIR}/sys/kelo/prelude.h")
 	kelo_kernel_flags(${target})
 endfunction()
 

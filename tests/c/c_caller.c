@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A kernel's C code calling the library, with the hosted header beside it. */
 #include <string.h>
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef KELO_TESTS_C_C_CALLER_H
 #define KELO_TESTS_C_C_CALLER_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "c/c_caller.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header with a hosted <cstring> beside it, in either order.
 #include <cstring>
 #include <lib/libkern/libkern.h>

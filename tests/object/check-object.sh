@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the contract of libkelo.a that a kernel build relies on.
 # Usage: check-object.sh NAME=VALUE...  with archive, probe (a shared object
 #   linked from it, where it is position-independent), nm, readelf,
@@ -40,6 +41,12 @@ table=$(sections "$readelf" "$archive")
 writable=$(awk '$2 ~ /W/ && $2 ~ /A/ && $3 !~ /^0+$/ {print $1}' <<<"$table" | words)
 check "no writable data but the ABI's ${writable_abi:-(none)}" same "$(without "$writable" "$writable_abi")" ""
 check "debug information" grep -q '^\.debug_info ' <<<"$table"
+# A debugger or a kernel's backtrace shows the names the DWARF gives, and a
+# kernel has a strpbrk of its own.
+names=$("$readelf" --debug-dump=info "$archive" 2>/dev/null | sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_.]*\)$/\1/p' | words)
+check "debug information names the exported functions, no plain name" \
+	same "$(grep -o -w -E '(kelons_)?(strpbrk|strchr|kern_assert)' <<<"$names" | words)" \
+	"kelons_kern_assert kelons_strchr kelons_strpbrk"
 check "revision string in .ident" bash -c "'$readelf' -p .comment '$archive' | grep -q '\\\$Kelo: strpbrk.cpp,v'"
 rodata=$(awk '$1 ~ /^\.rodata/ {print "-p " $1}' <<<"$table" | sort -u | xargs)
 # shellcheck disable=SC2086 # one -p option per section
@@ -50,10 +57,10 @@ if [ -n "$probe" ]; then
 	check "and with no writable code segment" bash -c "! '$readelf' -lW '$probe' | grep -E 'LOAD' | grep -q 'RWE'"
 fi
 
-# GCC names the function "char* strpbrk(...)", Clang plain "strpbrk"; the
+# GCC names the function "char* kelons_strpbrk(...)", Clang plain "kelons_strpbrk"; the
 # helpers' lines carry the file name, which contains the word too.
 frame=$(find "$objdir" -name '*.su' -exec cat {} + |
-	awk -F'\t' '$1 ~ /(:|\* )strpbrk(\(|$)/ {print $2}' | head -n 1)
+	awk -F'\t' '$1 ~ /(:|\* )kelons_strpbrk(\(|$)/ {print $2}' | head -n 1)
 limit=$((512 + save_area))
 echo "stack frame of strpbrk: ${frame:-unknown} bytes"
 check "frame holds both tables: at least 512 bytes" test "${frame:-0}" -ge 512

@@ -1,18 +1,23 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef _LIB_LIBKERN_LIBKERN_H_
 #define _LIB_LIBKERN_LIBKERN_H_
 
 #include <sys/common_int_types.h>
 
+/* The release: CMake's and pkg-config's version are read from here. */
+#define KELO_VERSION_MAJOR 1
+#define KELO_VERSION_MINOR 1
+#define KELO_VERSION_PATCH 0
+#define KELO_VERSION                                                           \
+	(KELO_VERSION_MAJOR * 10000 + KELO_VERSION_MINOR * 100 +               \
+	 KELO_VERSION_PATCH)
+#define KELO_VERSION_STRING "1.1.0"
+
 /*
- * The library's own sources use the plain names; its build prefixes every
- * external symbol with kelons_.  Everybody else calls the prefixed names,
- * which cannot clash with a hosted <string.h>.
+ * Every external symbol of the library bears the prefix kelons_, so that
+ * it cannot clash with a kernel's or a hosted <string.h>'s own.
  */
-#ifdef _KELO_LIBKERN
-#define __KELO_NAME(name) name
-#else
 #define __KELO_NAME(name) kelons_##name
-#endif
 
 /*
  * i386 kernels pass arguments in registers (-mregparm=3), and so does the
@@ -37,12 +42,5 @@ void __KELO_NAME(kern_assert)(const char *, ...)
 #ifdef __cplusplus
 }
 #endif
-
-/* Always on: a broken precondition is reported, never optimised away. */
-#define KASSERT(e)                                                             \
-	((e) ? (void)0                                                         \
-	     : __KELO_NAME(kern_assert)(                                       \
-	           "kernel %sassertion \"%s\" failed: file \"%s\", line %d ",  \
-	           "", #e, __FILE__, __LINE__))
 
 #endif /* !_LIB_LIBKERN_LIBKERN_H_ */
