@@ -15,11 +15,7 @@ set(libdir lib/${KELO_INSTALL_TRIPLET})
 set(includedir include/kelo)
 set(cmakedir ${libdir}/cmake/kelo)
 
-target_include_directories(kelo INTERFACE $<INSTALL_INTERFACE:${includedir}>)
-target_include_directories(kelo_platform INTERFACE $<INSTALL_INTERFACE:${includedir}>)
-set_target_properties(kelo_platform PROPERTIES EXPORT_NAME platform)
-
-install(TARGETS kelo EXPORT kelo ARCHIVE DESTINATION ${libdir} COMPONENT libkelo)
+install(TARGETS kelo ARCHIVE DESTINATION ${libdir} COMPONENT libkelo)
 # The kernel flavour beside it, as multilib directories are laid out.
 if(TARGET kelo_kernel)
 	install(TARGETS kelo_kernel ARCHIVE DESTINATION ${libdir}/kernel COMPONENT libkelo)
@@ -28,26 +24,26 @@ install(FILES sys/lib/libkern/libkern.h DESTINATION ${includedir}/lib/libkern
 	COMPONENT libkelo)
 install(FILES sys/sys/common_int_types.h DESTINATION ${includedir}/sys
 	COMPONENT libkelo)
-install(FILES man/strpbrk.9 DESTINATION share/man/man9 COMPONENT libkelo)
-install(EXPORT kelo NAMESPACE kelo:: FILE keloTargets.cmake
-	DESTINATION ${cmakedir} COMPONENT libkelo)
+# Under the exported name, so that it shadows no system page of strpbrk.
+install(FILES man/kelons_strpbrk.9 DESTINATION share/man/man9 COMPONENT libkelo)
+install(TARGETS kelo_platform ARCHIVE DESTINATION ${libdir} COMPONENT platform)
 
-install(TARGETS kelo_platform EXPORT kelo_platform
-	ARCHIVE DESTINATION ${libdir} COMPONENT platform)
-install(EXPORT kelo_platform NAMESPACE kelo:: FILE keloPlatformTargets.cmake
-	DESTINATION ${cmakedir} COMPONENT platform)
+# The stand-ins' two routines, asked for before any archive is read, so that
+# they link whichever way round the two archives come.
+set(undefined -Wl,-u,kelons_strchr -Wl,-u,kelons_kern_assert)
+list(JOIN undefined " " KELO_PLATFORM_UNDEFINED)
+foreach(pc kelo kelo-kernel kelo-platform)
+	configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/kelo.pc ${PROJECT_BINARY_DIR}/kelo-kernel.pc
+	DESTINATION ${libdir}/pkgconfig COMPONENT libkelo)
+install(FILES ${PROJECT_BINARY_DIR}/kelo-platform.pc
+	DESTINATION ${libdir}/pkgconfig COMPONENT platform)
 
-configure_package_config_file(cmake/keloConfig.cmake.in
-	${PROJECT_BINARY_DIR}/keloConfig.cmake INSTALL_DESTINATION ${cmakedir})
+set(KELO_PLATFORM_UNDEFINED "${undefined}")
+configure_file(cmake/keloConfig.cmake.in ${PROJECT_BINARY_DIR}/keloConfig.cmake @ONLY)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/keloConfigVersion.cmake
 	COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/keloConfig.cmake
 	${PROJECT_BINARY_DIR}/keloConfigVersion.cmake
 	DESTINATION ${cmakedir} COMPONENT libkelo)
-
-configure_file(cmake/kelo.pc.in ${PROJECT_BINARY_DIR}/kelo.pc @ONLY)
-configure_file(cmake/kelo-platform.pc.in ${PROJECT_BINARY_DIR}/kelo-platform.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kelo.pc DESTINATION ${libdir}/pkgconfig
-	COMPONENT libkelo)
-install(FILES ${PROJECT_BINARY_DIR}/kelo-platform.pc
-	DESTINATION ${libdir}/pkgconfig COMPONENT platform)

@@ -19,7 +19,7 @@ prefix=$tmp/moved
 echo "installed: $(cd "$prefix" && find . -type f | sort | xargs)"
 
 if [ -n "$cross" ]; then
-	cc=$cross-gcc cxx=$cross-g++ link=-static run=("$emulator")
+	cc=$cross-gcc cxx=$cross-g++ link_static=-static run=("$emulator")
 	# A consumer's toolchain file, with nothing of kelo's in it.
 	cat >"$tmp/toolchain.cmake" <<-EOF
 		set(CMAKE_SYSTEM_NAME Linux)
@@ -29,21 +29,56 @@ if [ -n "$cross" ]; then
 	EOF
 	cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$tmp/toolchain.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static)
 else
-	cc=gcc cxx=g++ link= run=() cmake_args=()
+	cc=gcc cxx=g++ link_static= run=() cmake_args=()
 fi
 
 cmake -S "$src/examples" -B "$tmp/with-cmake" -DCMAKE_PREFIX_PATH="$prefix" \
 	"${cmake_args[@]}" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
-cmake --build "$tmp/with-cmake" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
+cmake --build "$tmp/with-cmake" >>"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
+grep -q -E '^-- kelo [0-9.]+, kernel flavour ' "$tmp/log" || { cat "$tmp/log"; exit 1; }
+cmake_version=$(sed -n 's/^-- kelo \([0-9.]*\), kernel flavour .*/\1/p' "$tmp/log")
+cmake_kernel=$(sed -n 's/^-- kelo [0-9.]*, kernel flavour //p' "$tmp/log")
+# The C caller links as C, with no C++ run-time.
+link=$(cat "$tmp/with-cmake/CMakeFiles/c_caller.dir/link.txt")
+case $link in
+*++\ *) echo "FAILED: the C caller links with the C++ driver: $link"; exit 1 ;;
+esac
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/$triplet/pkgconfig
 mkdir -p "$tmp/with-pkg-config"
 # shellcheck disable=SC2046 # pkg-config's words are meant to split
-$cc -Wall -Werror $link "$src/examples/c/main.c" -o "$tmp/with-pkg-config/c_caller" \
+$cc -Wall -Werror $link_static "$src/examples/c/main.c" -o "$tmp/with-pkg-config/c_caller" \
 	$(pkg-config --cflags --libs kelo)
-# shellcheck disable=SC2046
-$cxx -Wall -Werror $link "$src/examples/cxx/main.cpp" -o "$tmp/with-pkg-config/cxx_caller" \
-	$(pkg-config --cflags --libs kelo kelo-platform)
+# The stand-ins link whichever way round the parts are named.
+for parts in "kelo kelo-platform" "kelo-platform kelo" "kelo-platform"; do
+	# shellcheck disable=SC2046
+	$cxx -Wall -Werror $link_static "$src/examples/cxx/main.cpp" -o "$tmp/with-pkg-config/cxx_caller" \
+		$(pkg-config --cflags --libs $parts) || { echo "FAILED: pkg-config --libs $parts"; exit 1; }
+done
+
+# One release everywhere: the header, pkg-config and CMake.
+header_version=$(printf '@ KELO_VERSION_STRING\n' |
+	$cc -E -P -x c -include lib/libkern/libkern.h -I "$prefix/include/kelo" - | sed -n 's/^@ "\(.*\)"$/\1/p')
+for pc in kelo kelo-kernel kelo-platform; do
+	[ "$(pkg-config --modversion $pc)" = "$header_version" ] ||
+		{ echo "FAILED: $pc.pc says $(pkg-config --modversion $pc), the header $header_version"; exit 1; }
+done
+[ "$cmake_version" = "$header_version" ] ||
+	{ echo "FAILED: CMake says $cmake_version, the header $header_version"; exit 1; }
+# Both ways name the kernel flavour, not the user-space archive.
+kernel=$prefix/lib/$triplet/kernel/libkelo.a
+[ "$cmake_kernel" = "$kernel" ] || { echo "FAILED: kelo::kernel is $cmake_kernel"; exit 1; }
+read -r dir lib <<<"$(pkg-config --libs kelo-kernel)"
+[ "${dir#-L}/libkelo.a" -ef "$kernel" ] && [ "$lib" = -lkelo ] ||
+	{ echo "FAILED: kelo-kernel.pc links $dir $lib"; exit 1; }
+
+# The manual page under the exported name, shadowing no system page.
+if command -v mman >/dev/null; then
+	mman -M "$prefix/share/man" 9 kelons_strpbrk 2>/dev/null | sed "s/.\x08//g" | grep -q -w kelons_strpbrk ||
+		{ echo "FAILED: man 9 kelons_strpbrk"; exit 1; }
+	! mman -M "$prefix/share/man" -w 9 strpbrk >/dev/null 2>&1 ||
+		{ echo "FAILED: the tree has a page for man 9 strpbrk"; exit 1; }
+fi
 
 for way in with-cmake with-pkg-config; do
 	for example in c_caller cxx_caller; do
@@ -51,4 +86,4 @@ for way in with-cmake with-pkg-config; do
 		"${run[@]}" "$tmp/$way/$example"
 	done
 done
-echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet"
+echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet, pkg-config in 3 orders, version $header_version agreed, kernel flavour found both ways"
