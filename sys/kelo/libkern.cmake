@@ -36,8 +36,17 @@ function(kelo_kernel_flavour target)
 	if(KELO_ARCH_KERNEL_PIC)
 		set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 	endif()
-	# Before the prefix is given, which renames these too.
 	get_target_property(type ${target} TYPE)
+	# The marker a kernel build tells it by (examples/linux/Kbuild).
+	if(type STREQUAL "STATIC_LIBRARY")
+		math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
+		set(marker ${PROJECT_BINARY_DIR}/kelo.flavour)
+		file(WRITE ${marker} "libkelo kernel flavour: ${KELO_ARCH_KBUILD} ${bits}-bit")
+		add_custom_command(TARGET ${target} POST_BUILD
+			COMMAND ${CMAKE_OBJCOPY} --add-section .kelo.flavour=${marker}
+				--set-section-flags .kelo.flavour=readonly $<TARGET_FILE:${target}>
+			VERBATIM)
+	endif()
 	if(KELO_ARCH_DOTSYMS AND type STREQUAL "STATIC_LIBRARY")
 		add_custom_command(TARGET ${target} POST_BUILD
 			COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${target}>

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Links an archive into a module with a kernel's own kbuild, the way
-# examples/linux/ shows, and loads it from an initramfs under QEMU. On x86,
-# first runs the kernel's objtool over the archive's object as kbuild runs
-# it over the module's own objects.
+# examples/linux/ shows (whose Kbuild checks the archive's object first), and
+# loads it from an initramfs under QEMU.
 # Usage: run.sh NAME=VALUE...  with archive, init (a static init for the
 #   initramfs), src (this tree), arch, kernel (its folder in the kernel
 #   cache), kbuild, cross (compiler prefix, or empty), boot (emulator and
 #   machine), console, cpus, and optionally append (more of the kernel's
 #   command line), thunks=1 (the kernel must have patched its call-depth
-#   thunk into the padding in front of the routine), planted=objtool,
+#   thunk into the padding in front of the routine), marker (the kernel
+#   flavour's marker, as a file), planted=flavour, planted=objtool,
 #   planted=load or planted=boot: the archive has a fault that this step
-#   must catch, and the run passes only if it does. Exits 77, CTest's skip,
+#   must catch (the example's check, objtool, the loader, the boot), and
+#   the run passes only if it does. Exits 77, CTest's skip,
 #   where the kernel does not exist.
 set -u
 planted="" cross="" cpus=4 append="" thunks="" retried=""
@@ -60,34 +61,55 @@ cp -r "$src/sys" "$mod/include"
 object=$(ar t "$archive" | head -n 1)
 ar p "$archive" "$object" >"$mod/kelons.o_shipped"
 touch "$mod/.kelons.o.cmd"
+# An archive planted for objtool or the loader to catch gets the kernel
+# flavour's marker, so that the example's own check lets it through.
+if [ "$planted" = objtool ] || [ "$planted" = load ]; then
+	"${cross}objcopy" --add-section .kelo.flavour="$marker" \
+		--set-section-flags .kelo.flavour=readonly "$mod/kelons.o_shipped"
+fi
 if ! inroot make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="${mod#"$root13"}" V=1 \
 	KELO_MAIN=kelo_test KELO_INCLUDE="${mod#"$root13"}/include" modules >"$tmp/kbuild.log" 2>&1; then
+	refused=$(grep -m 1 -E '^/[^ ]*kelons\.o_shipped: not the libkelo kernel flavour' "$tmp/kbuild.log")
+	if [ "$planted" = flavour ] && [ -n "$refused" ]; then
+		echo "ok: the example refused it: ${refused#"${mod#"$root13"}/"}"
+		exit 0
+	fi
+	# The example's own objtool run, where kbuild checks objects one by one.
+	if [ "$planted" = objtool ] && grep -q 'kelons.checked.o: warning: objtool: ' "$tmp/kbuild.log"; then
+		grep -o 'warning: objtool: .*' "$tmp/kbuild.log" | sort | uniq -c | head -n 8
+		echo "ok: the planted fault was caught: the example's objtool refused it"
+		exit 0
+	fi
 	cat "$tmp/kbuild.log"
 	echo "FAILED: kbuild: $(grep -m 1 -E 'ERROR: modpost:|ld: |error:' "$tmp/kbuild.log")"
 	exit 1
 fi
+if [ "$planted" = flavour ]; then
+	echo "FAILED: the example took $(basename "$archive")'s $object for the kernel flavour"
+	exit 1
+fi
 echo "ok: kbuild of $release linked $(basename "$archive")'s $object"
 
-# objtool as kbuild ran it: on the module's main object, then on a copy of
-# ours; or, where kbuild runs it on the linked module, on a copy of that.
+# objtool as kbuild ran it: where it checks objects one by one, the
+# example's Kbuild ran it over ours, as it did over the module's own, and
+# kbuild failed had it said anything; where it checks the linked module,
+# the archive's code is in it.
 objtool=$(grep -o -E '[^ ;]*/objtool [^;]* [^ ]*kelo(_test)?\.o' "$tmp/kbuild.log" | tail -n 1)
 if [ -z "$objtool" ] && [ "$planted" = objtool ]; then
 	echo "FAILED: kbuild ran no objtool"
 	exit 1
 elif [ -n "$objtool" ]; then
 	read -r -a words <<<"$objtool"
-	if [[ ${words[-1]} == *kelo.o ]]; then
-		# It ran on the linked module, the archive's code in it.
-		grep -F 'objtool: ' "$tmp/kbuild.log" >"$tmp/objtool.log"
-	else
-		# kbuild runs it from the headers' tree.
-		[[ ${words[0]} == /* ]] || words[0]=$headers/${words[0]}
-		cp "$mod/kelons.o" "$mod/objtool.o"
-		inroot "${words[@]:0:${#words[@]}-1}" "${mod#"$root13"}/objtool.o" >"$tmp/objtool.log" 2>&1
-	fi
 	args="${words[*]:1:${#words[@]}-2}"
+	if [[ ${words[-1]} == *kelo.o ]]; then
+		grep -F 'objtool: ' "$tmp/kbuild.log" >"$tmp/objtool.log"
+	elif grep -q -E '/objtool [^;]* --module [^ ]*kelons\.checked\.o' "$tmp/kbuild.log"; then
+		: >"$tmp/objtool.log"
+	else
+		fail "the example's Kbuild ran no objtool over the archive's object"
+	fi
 	if [ -s "$tmp/objtool.log" ]; then
-		sed -E 's|^[^ ]*(objtool\|kelo)\.o: ||' "$tmp/objtool.log" | sort | uniq -c | head -n 8
+		sed -E 's|^[^ ]*kelo\.o: ||' "$tmp/objtool.log" | sort | uniq -c | head -n 8
 		fail "objtool $args"
 	else
 		echo "ok: objtool $args reports nothing"
