@@ -10,6 +10,7 @@ SANITIZED := x86_64-gcc-asan x86_64-clang-asan x86_64-clang-tsan
 FUZZ_SECONDS ?= 600
 # What make install lays out: one build per target triplet.
 INSTALLED := $(foreach a,$(ARCHES),$(a)-gcc)
+INSTALL_TARGETS := kelo kelo_kernel kelo_platform
 PREFIX ?= /usr/local
 
 .PHONY: all check lint fuzz bench install clean
@@ -43,11 +44,14 @@ bench:
 	@bash tools/deps.sh build bench
 	@bash tools/bench.sh
 
-install: all
-	@bash tools/deps.sh install
+# Builds only what it installs, and installs no package.
+install:
+	@KELO_NO_INSTALL=1 bash tools/deps.sh install
+	@bash tools/build.sh --only "$(INSTALL_TARGETS)" $(INSTALLED)
 	@for p in $(INSTALLED); do \
 		DESTDIR="$(DESTDIR)" cmake --install build/$$p --prefix "$(PREFIX)" || exit 1; \
 	done
+	@echo "install: $(words $(INSTALLED)) targets into $(DESTDIR)$(PREFIX)"
 
 clean:
 	rm -rf build

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages the named verbs need and the machine lacks.
+# Installs the Debian packages the named verbs need and the machine lacks,
+# saying first what it installs; as another user than root, or with
+# KELO_NO_INSTALL=1, it prints the apt-get line instead and fails.
 # Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install)
 set -eu
 
@@ -16,17 +18,21 @@ for verb in "$@"; do
 	build|check|install)
 		want cmake has cmake
 		want g++ has g++
-		want clang has clang
-		want lld has ld.lld
-		# Every cross architecture of the table: compiler, binutils,
-		# and the user-mode emulator its tests run under.
+		# Every cross architecture of the table: compiler and binutils.
 		while read -r _ triplet emulator; do
 			[ "$emulator" = - ] && continue
 			want "g++-$triplet" has "$triplet-g++"
 			want "binutils-$triplet" has "$triplet-objcopy"
-			want qemu-user has "$emulator"
 		done < <(bash tools/arches.sh)
 		want googletest test -f /usr/src/googletest/CMakeLists.txt
+		;;&
+	build|check)
+		want clang has clang
+		want lld has ld.lld
+		# The user-mode emulator each cross architecture's tests run under.
+		while read -r _ emulator; do
+			[ "$emulator" = - ] || want qemu-user has "$emulator"
+		done < <(bash tools/arches.sh QEMU)
 		# An architecture whose kernel flags the default Clang lacks.
 		while read -r _ suffix; do
 			[ "$suffix" = - ] || want "clang$suffix" has "clang$suffix"
@@ -67,7 +73,7 @@ for verb in "$@"; do
 		want clang-tidy has clang-tidy
 		want cppcheck has cppcheck
 		;;&
-	check|install)
+	check)
 		want pkgconf has pkg-config
 		want mandoc has mandoc
 		;;&
@@ -87,12 +93,12 @@ done
 
 [ ${#need[@]} -eq 0 ] && exit 0
 mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$(id -u)" -ne 0 ] || [ -n "${KELO_NO_INSTALL:-}" ]; then
 	echo "missing packages; as root run:" >&2
-	echo "  apt-get update && apt-get install -y ${need[*]}" >&2
+	echo "  apt-get update && apt-get install -y --no-install-recommends ${need[*]}" >&2
 	exit 1
 fi
-echo "installing: ${need[*]}"
+echo "installing ${#need[@]} Debian packages (KELO_NO_INSTALL=1 to be asked instead): ${need[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
