@@ -1,3 +1,3 @@
 // SPDX-License-Identifier: MIT
-// The same caller, as C++.
-#include "own_kassert.c"
+// The caller with its own KASSERT, as C++.
+#include "own_kassert.h"

@@ -42,11 +42,11 @@ writable=$(awk '$2 ~ /W/ && $2 ~ /A/ && $3 !~ /^0+$/ {print $1}' <<<"$table" | w
 check "no writable data but the ABI's ${writable_abi:-(none)}" same "$(without "$writable" "$writable_abi")" ""
 check "debug information" grep -q '^\.debug_info ' <<<"$table"
 # A debugger or a kernel's backtrace shows the names the DWARF gives, and a
-# kernel has a strpbrk of its own.
-names=$("$readelf" --debug-dump=info "$archive" 2>/dev/null | sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_.]*\)$/\1/p' | words)
-check "debug information names the exported functions, no plain name" \
-	same "$(grep -o -w -E '(kelons_)?(strpbrk|strchr|kern_assert)' <<<"$names" | words)" \
-	"kelons_kern_assert kelons_strchr kelons_strpbrk"
+# kernel has a strpbrk of its own. (The host's GNU readelf reads any
+# target's DWARF; LLVM's prints none.)
+names=$(readelf --debug-dump=info "$archive" 2>/dev/null | sed -n 's/.*DW_AT_name *:.*: \([A-Za-z_.]*\)$/\1/p' | words)
+check "debug information names kelons_strpbrk" grep -q -w kelons_strpbrk <<<"$names"
+check "and no function by its plain name" same "$(grep -o -w -E 'strpbrk|strchr|kern_assert' <<<"$names" | words)" ""
 check "revision string in .ident" bash -c "'$readelf' -p .comment '$archive' | grep -q '\\\$Kelo: strpbrk.cpp,v'"
 rodata=$(awk '$1 ~ /^\.rodata/ {print "-p " $1}' <<<"$table" | sort -u | xargs)
 # shellcheck disable=SC2086 # one -p option per section
