@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <lib/libkern/libkern.h>
 
-__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.3 2026/12/24 $\"");
+__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.4 2026/12/25 $\"");
 
 /*
  * c is a member iff inv[c] names a filled slot that holds c.  Entries never
@@ -11,6 +11,25 @@ static inline bool member(const __uint8_t *set, const __uint8_t *inv,
                           unsigned filled, unsigned c)
 {
 	return inv[c] < filled && set[inv[c]] == c;
+}
+
+/*
+ * The byte at q, and the slot inv names for it (slots up to idx are filled:
+ * the members, then NUL).  Both word-wide and pinned to registers: else GCC
+ * for x86 copies the byte into a second register every time, and GCC for
+ * 64-bit targets extends the 8-bit slot twice, to compare and to index
+ * (Clang needs no pin on the slot, and for i686 spills with one).
+ */
+static inline __UINTPTR_TYPE__
+slot_of(const __uint8_t *inv, const unsigned char *q, __UINTPTR_TYPE__ &b)
+{
+	b = *q;
+	__asm__("" : "+r"(b));
+	__UINTPTR_TYPE__ slot = inv[b];
+#ifndef __clang__
+	__asm__("" : "+r"(slot));
+#endif
+	return slot;
 }
 
 /*
@@ -43,7 +62,8 @@ char *strpbrk(const char *s, const char *charset)
 	if (__builtin_expect(s == nullptr || charset == nullptr, 0))
 		return null_argument(s, charset);
 
-	const auto *p = reinterpret_cast<const unsigned char *>(charset);
+	const unsigned char *p =
+	    reinterpret_cast<const unsigned char *>(charset);
 	unsigned c = p[0];
 	if (c == '\0')
 		return nullptr;
@@ -88,34 +108,26 @@ char *strpbrk(const char *s, const char *charset)
 	st[idx] = 0;
 	in[0] = static_cast<__uint8_t>(idx);
 	/*
-	 * From just before s, so that a byte costs a load, a look-up, a compare
-	 * and a branch; through an integer, as a pointer before s may not be
-	 * formed.
+	 * The first byte is tested before the loop, which reads each next
+	 * byte from the one before it: a byte costs a load, a look-up, a
+	 * compare and a branch, and no pointer before s is formed.
 	 */
-	// NOLINTNEXTLINE(performance-no-int-to-ptr)
-	p = reinterpret_cast<const unsigned char *>(
-	    reinterpret_cast<__UINTPTR_TYPE__>(s) - 1);
-	/*
-	 * The byte and its slot word-wide, pinned to registers: else GCC for
-	 * x86 copies the byte into a second register every time, and GCC for
-	 * 64-bit targets extends the 8-bit slot twice, to compare and to index
-	 * (Clang needs no pin on the slot, and for i686 spills with one).  The
-	 * byte is set before it is read, so automatic initialisation has
-	 * nothing to add.
-	 */
-	__UINTPTR_TYPE__ b __attribute__((__uninitialized__));
+	p = reinterpret_cast<const unsigned char *>(s);
+	__UINTPTR_TYPE__ b;
+	__UINTPTR_TYPE__ slot = slot_of(in, p, b);
+	if (__builtin_expect(slot <= idx, 0)) {
+		/* Its own: else Clang has the loop's members jump to it. */
+		__UINTPTR_TYPE__ m = st[slot];
+		__asm__("" : "+r"(m));
+		if (m == b)
+			goto found;
+	}
 #ifdef __mips__
 	/* Pinned again, or GCC reloads a table base from the stack. */
 	__asm__("" : "+r"(st), "+r"(in));
 #endif
 	for (;;) {
-		b = p[1];
-		__asm__("" : "+r"(b));
-		/* Slots up to idx are filled: the members, then NUL. */
-		__UINTPTR_TYPE__ slot = in[b];
-#ifndef __clang__
-		__asm__("" : "+r"(slot));
-#endif
+		slot = slot_of(in, p + 1, b);
 #ifdef __mips__
 		/* Stepped after the look-up, it fills the delay slot. */
 		__asm__("" : "+r"(p) : "r"(slot));
@@ -130,6 +142,7 @@ char *strpbrk(const char *s, const char *charset)
 		if (st[slot] == b)
 			break;
 	}
+found:
 	return b != '\0' ? const_cast<char *>(reinterpret_cast<const char *>(p))
 	                 : nullptr;
 }
