@@ -39,6 +39,11 @@ for i in "${!pids[@]}"; do
 done
 cmake --build build/x86_64-gcc --target bench_timing -j "$(nproc)" >/dev/null
 
+# One guest instruction a translation block, by the name this QEMU takes
+# (-one-insn-per-tb from QEMU 8.1 on).
+step=-singlestep
+qemu-x86_64 -h 2>/dev/null | grep -q -e '^-one-insn-per-tb' && step=-one-insn-per-tb
+
 # counted EMULATOR BINARY ARGS...: the program's CSV with a count column,
 # the instructions from the start of mark_begin to the start of mark_end.
 counted() {
@@ -46,7 +51,7 @@ counted() {
 	shift 2
 	cells=$(mktemp -p "$tmp") counts=$(mktemp -p "$tmp")
 	read -r begin end < <($qemu "$bin" markers)
-	$qemu -singlestep -d exec,nochain "$bin" "$@" 2>&1 >"$cells" |
+	$qemu $step -d exec,nochain "$bin" "$@" 2>&1 >"$cells" |
 		mawk -v b="$begin" -v e="$end" '$1 == "Trace" {
 			split($4, f, "/"); pc = f[2]; sub(/^0+/, "", pc)
 			if (pc == b) { on = 1; n = 0 } else if (pc == e) { if (on) print n; on = 0 }
@@ -96,7 +101,7 @@ echo "counted: $(grep -c -v -e ',empty,' -e '^target' "$out/counts.csv") grid ce
 
 # The same cells again in another environment, whose size moves the stack.
 padding=$(printf '%4000s' | tr ' ' x)
-env -i KELO_PADDING="$padding" PATH="$PATH" bash -c "$(declare -f counted); tmp=$tmp; counted qemu-ppc build/powerpc-gcc/bench/bench_count grid kelo random" |
+env -i KELO_PADDING="$padding" PATH="$PATH" bash -c "$(declare -f counted); tmp=$tmp step=$step; counted qemu-ppc build/powerpc-gcc/bench/bench_count grid kelo random" |
 	tail -n +3 >"$tmp/again"
 grep '^powerpc,gcc,kelo,random,' "$out/counts.csv" | cut -d, -f3- >"$tmp/first"
 if cmp -s "$tmp/first" "$tmp/again"; then

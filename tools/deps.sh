@@ -3,7 +3,7 @@
 # Installs the Debian packages the named verbs need and the machine lacks,
 # saying first what it installs; as another user than root, or with
 # KELO_NO_INSTALL=1, it prints the apt-get line instead and fails.
-# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install)
+# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install, prove)
 set -eu
 
 need=()
@@ -12,6 +12,14 @@ want() { # want PACKAGE TEST...: the package when the test fails
 	"$@" >/dev/null 2>&1 || need+=("$pkg")
 }
 has() { command -v "$1"; }
+known() { # known PACKAGE...: the first that this release's apt has
+	local p
+	for p; do
+		[ -n "$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -v none)" ] &&
+			{ echo "$p"; return; }
+	done
+	echo "$1"
+}
 
 for verb in "$@"; do
 	case $verb in
@@ -54,7 +62,8 @@ for verb in "$@"; do
 			want $pkg has "$emulator"
 		done < <(bash tools/arches.sh BOOT; bash tools/arches.sh BOARD)
 		want cpio has cpio
-		want libelf1 test -f /usr/lib/x86_64-linux-gnu/libelf.so.1
+		# libelf1, renamed libelf1t64 by Debian 13.
+		want "$(known libelf1t64 libelf1)" test -f "/usr/lib/$(gcc -print-multiarch)/libelf.so.1"
 		# Kernels built from Debian's source: its configuration
 		# and build tools.
 		if bash tools/arches.sh LINUX | grep -q ' source$'; then
@@ -63,10 +72,11 @@ for verb in "$@"; do
 			want bc has bc
 			want xz-utils has xz
 		fi
-		# Debian 13's kernels build their modules in a root of their own.
-		if bash tools/arches.sh LINUX13 | grep -q -v ' -$'; then
-			want mmdebstrap has mmdebstrap
-		fi
+		;;&
+	check|prove)
+		# Debian 13's kernels build their modules, and its CBMC proves
+		# the routine, in a root of their own.
+		want mmdebstrap has mmdebstrap
 		;;&
 	check|lint)
 		want clang-format has clang-format
@@ -79,7 +89,13 @@ for verb in "$@"; do
 		;;&
 	check|fuzz)
 		want python3 has python3 # writes the fuzzer's seeds
-		want libclang-rt-14-dev test -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+		# The default Clang's own fuzzer and sanitizer run-times:
+		# whether a fuzzer links says so, whatever their layout.
+		want clang has clang
+		major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+		[ -n "$major" ] || major=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
+		want "libclang-rt-$major-dev" bash -c "echo 'int LLVMFuzzerTestOneInput(const char *d, unsigned long n) { return d[0] == (char)n; }' |
+			clang -x c -fsanitize=fuzzer - -o /dev/null"
 		want valgrind has valgrind
 		;;&
 	bench)
