@@ -13,7 +13,7 @@ INSTALLED := $(foreach a,$(ARCHES),$(a)-gcc)
 INSTALL_TARGETS := kelo kelo_kernel kelo_platform
 PREFIX ?= /usr/local
 
-.PHONY: all check lint fuzz bench install clean
+.PHONY: all check lint fuzz bench prove install clean
 
 # Installs what the tests need too, so that configuring finds every tool.
 all:
@@ -43,6 +43,13 @@ fuzz:
 bench:
 	@bash tools/deps.sh build bench
 	@bash tools/bench.sh
+
+# The proof in every architecture's data model, to longer bounds than make
+# check's, as far as PROVE_MINUTES (default 30) allow.
+prove:
+	@bash tools/deps.sh prove
+	@bash tools/kernels.sh root
+	@bash tools/prove.sh
 
 # Builds only what it installs, and installs no package.
 install:

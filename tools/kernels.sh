@@ -20,6 +20,7 @@
 # missing, where Debian 13 lists a kernel it does not serve.
 # Usage: tools/kernels.sh          (cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux)
 #        tools/kernels.sh key ARCH  the key a built kernel of ARCH must carry
+#        tools/kernels.sh root      only the Debian 13 root (the proof's CBMC)
 set -eu
 tools=$(cd "$(dirname "$0")" && pwd)
 fragments=$tools/../tests/linux
@@ -151,7 +152,9 @@ current() { # current DIR: a fetched kernel is there, unchanged
 # Debian 13's root: its compilers and kbuild.
 root13=$cache/debian13/root
 root13() {
-	local key packages=(make gcc-14 libc6-dev libelf1t64 linux-kbuild-6.12) line triplet
+	# Its CBMC and Z3 prove the routine (tests/proof/), with g++ to
+	# preprocess for them.
+	local key packages=(make gcc-14 libc6-dev libelf1t64 linux-kbuild-6.12 cbmc z3 g++) line triplet
 	for line in "${kernels13[@]}"; do
 		read -r _ _ _ triplet <<<"$line"
 		[ "$triplet" = "x86_64-linux-gnu" ] || packages+=("gcc-14-$triplet")
@@ -262,6 +265,11 @@ obtain() {
 }
 
 mkdir -p "$cache"
+if [ "${1:-}" = root ]; then
+	root13 || { echo "FAILED: no Debian 13 root in $root13" >&2; exit 1; }
+	echo "root: Debian 13 in $root13"
+	exit 0
+fi
 for line in "${kernels[@]}"; do
 	read -r name linux debian kbuild triplet image <<<"$line"
 	if [ "$linux" = source ]; then

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# make prove: the proof in all nine architectures' data models, then to longer
+# bounds, as far as PROVE_MINUTES (default 30) allow: the proofs run side by
+# side on every core, in this order; each gets the time that is left, and
+# one past it fails, saying at which bound; one not started by then is
+# reported as not reached.
+set -u
+deadline=$(($(date +%s) + ${PROVE_MINUTES:-30} * 60))
+runs=()
+# CBMC's names of the nine data models, make check's bounds in each.
+for m in x86_64 i386 powerpc ppc64 arm64 armhf riscv64 s390x mips; do
+	runs+=("arch=$m case=1" "arch=$m case=2" "arch=$m s=8 set=4" "arch=$m s=4 set=8")
+done
+# Further, in make check's two: the full set, longer strings, larger sets.
+for m in powerpc x86_64; do
+	runs+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
+		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1")
+done
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+export deadline
+printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -I{} bash -c '
+	left=$((deadline - $(date +%s)))
+	if [ $left -le 0 ]; then echo "not reached: {}"; exit 0; fi
+	bash tests/proof/prove.sh "$PWD" {} limit=$left' | tee "$log"
+passed=$(grep -c '^covered: ' "$log")
+failed=$(grep -c '^FAILED: ' "$log")
+echo "prove: $passed passed, $failed failed, $(grep -c '^not reached: ' "$log") not reached"
+[ "$failed" -eq 0 ]
