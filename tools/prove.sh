@@ -7,23 +7,31 @@
 # reported as not reached.
 set -u
 deadline=$(($(date +%s) + ${PROVE_MINUTES:-30} * 60))
-runs=()
-# CBMC's names of the nine data models, make check's bounds in each.
+# CBMC's names of the nine data models, make check's bounds in each, on
+# every core; then further, in make check's two, the longer strings, larger
+# sets and the full set, as many at a time as memory holds (one took 8 GB).
+short=() long=()
 for m in x86_64 i386 powerpc ppc64 arm64 armhf riscv64 s390x mips; do
-	runs+=("arch=$m case=1" "arch=$m case=2" "arch=$m s=8 set=4" "arch=$m s=4 set=8")
+	short+=("arch=$m case=1" "arch=$m case=2" "arch=$m s=8 set=4" "arch=$m s=4 set=8")
 done
-# Further, in make check's two: the full set, longer strings, larger sets.
 for m in powerpc x86_64; do
-	runs+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
+	long+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
 		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1")
 done
+memory=$(awk '/^MemAvailable:/ {print int($2 / 1048576 / 8)}' /proc/meminfo)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 export deadline
-printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -I{} bash -c '
-	left=$((deadline - $(date +%s)))
-	if [ $left -le 0 ]; then echo "not reached: {}"; exit 0; fi
-	bash tests/proof/prove.sh "$PWD" {} limit=$left' | tee "$log"
+side_by_side() { # side_by_side JOBS RUN...
+	local jobs=$1
+	shift
+	printf '%s\n' "$@" | xargs -P "$jobs" -I{} bash -c '
+		left=$((deadline - $(date +%s)))
+		if [ $left -le 0 ]; then echo "not reached: {}"; exit 0; fi
+		bash tests/proof/prove.sh "$PWD" {} limit=$left' | tee -a "$log"
+}
+side_by_side "$(nproc)" "${short[@]}"
+side_by_side "$((memory > 0 ? memory : 1))" "${long[@]}"
 passed=$(grep -c '^covered: ' "$log")
 failed=$(grep -c '^FAILED: ' "$log")
 echo "prove: $passed passed, $failed failed, $(grep -c '^not reached: ' "$log") not reached"

@@ -53,8 +53,12 @@ case $case in
 3 | 4) unwind=$((255 + set + 2)) ;;
 *) unwind=64 ;;
 esac
+# CBMC's mips model hands the host's gcc -mabi=32, which it refuses; o32's
+# data model is i386's (ILP32, signed char) but big-endian.
+model=(--arch "$arch")
+[ "$arch" = mips ] && model=(--arch i386 --big-endian)
 start=$SECONDS
-(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '${tmp#"${root:-}"}' && exec cbmc --cpp11 --z3 --arch $arch -I sys \
+(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '${tmp#"${root:-}"}' && exec cbmc --cpp11 --z3 ${model[*]} -I sys \
 	-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset) \
 	--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
 	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex} tests/proof/strpbrk_proof.c unit.cpp") >"$tmp/log" 2>&1
