@@ -20,12 +20,12 @@ static inline bool member(const __uint8_t *set, const __uint8_t *inv,
  * 64-bit targets extends the 8-bit slot twice, to compare and to index
  * (Clang needs no pin on the slot, and for i686 spills with one).
  */
-static inline __UINTPTR_TYPE__
-slot_of(const __uint8_t *inv, const unsigned char *q, __UINTPTR_TYPE__ &b)
+static inline __attribute__((__always_inline__)) __UINTPTR_TYPE__
+slot_of(const __uint8_t *inv, const unsigned char *q, __UINTPTR_TYPE__ *b)
 {
-	b = *q;
-	__asm__("" : "+r"(b));
-	__UINTPTR_TYPE__ slot = inv[b];
+	*b = *q;
+	__asm__("" : "+r"(*b));
+	__UINTPTR_TYPE__ slot = inv[*b];
 #ifndef __clang__
 	__asm__("" : "+r"(slot));
 #endif
@@ -113,8 +113,13 @@ char *strpbrk(const char *s, const char *charset)
 	 * compare and a branch, and no pointer before s is formed.
 	 */
 	p = reinterpret_cast<const unsigned char *>(s);
-	__UINTPTR_TYPE__ b;
-	__UINTPTR_TYPE__ slot = slot_of(in, p, b);
+	/*
+	 * Both set by slot_of before they are read, so automatic
+	 * initialisation has nothing to add.
+	 */
+	__UINTPTR_TYPE__ b __attribute__((__uninitialized__));
+	__UINTPTR_TYPE__ slot __attribute__((__uninitialized__)) =
+	    slot_of(in, p, &b);
 	if (__builtin_expect(slot <= idx, 0)) {
 		/* Its own: else Clang has the loop's members jump to it. */
 		__UINTPTR_TYPE__ m = st[slot];
@@ -127,7 +132,7 @@ char *strpbrk(const char *s, const char *charset)
 	__asm__("" : "+r"(st), "+r"(in));
 #endif
 	for (;;) {
-		slot = slot_of(in, p + 1, b);
+		slot = slot_of(in, p + 1, &b);
 #ifdef __mips__
 		/* Stepped after the look-up, it fills the delay slot. */
 		__asm__("" : "+r"(p) : "r"(slot));
