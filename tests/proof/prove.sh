@@ -9,7 +9,8 @@
 #   order with set repeats, 4 in ascending order), s and set
 #   (the bounds), and optionally reach=N (the run must reach outcome N),
 #   plant=NAME (a fault of tests/proof/plants, which the proof must catch
-#   with the property expected there), limit (seconds, default 600).
+#   with the property expected there), limit (seconds, default 600),
+#   trace=FILE (where a failing run leaves CBMC's log and counterexample).
 # CBMC runs on the host where it is Debian 13's (6.x), else in the Debian 13
 # root of the kernel cache (tools/kernels.sh root).
 set -u
@@ -78,10 +79,10 @@ fi
 expect=""
 [ -n "$plant" ] && expect=$(sed -n "s/^# $plant: //p" "$src/tests/proof/plants")
 [ "$reach" = 0 ] || expect=reach
+[ -z "${trace:-}" ] || cp "$tmp/log" "$trace"
 if [ -n "$expect" ]; then
 	if grep -q -F "$expect" <<<"$failed"; then
 		echo "ok: $what: fails as it must, in $took s: $(grep -m 1 -F "$expect" <<<"$failed")"
-		[ -n "${trace:-}" ] && cp "$tmp/log" "$trace"
 		exit 0
 	fi
 	echo "${failed:-nothing failed}" | head -n 5
