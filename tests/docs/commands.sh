@@ -16,7 +16,6 @@ trap 'rm -rf "$home"' EXIT
 docs=("$src/README.md" "$src/docs/using.md")
 for doc in "$src"/docs/*.md; do [ "$doc" = "$src/docs/using.md" ] || docs+=("$doc"); done
 script=$home/commands.sh
-blocks=0
 for doc in "${docs[@]}"; do
 	awk -v doc="${doc#"$src/"}" '
 		/^```sh$/ {on = 1; print "echo \"=== " doc ", line " NR + 1 "\""; next}
