@@ -65,8 +65,8 @@ std::vector<Cell> make_grid(const std::string &strategy,
 		for (const char *pn : paint_names) {
 			if (!paint.empty() && paint != pn)
 				continue;
-			for (std::size_t k : set_lengths)
-				for (std::size_t n : string_lengths) {
+			for (const std::size_t k : set_lengths)
+				for (const std::size_t n : string_lengths) {
 					const std::string set =
 					    order.substr(0, k);
 					const std::string rest =
@@ -109,8 +109,8 @@ std::vector<Cell> make_sweep()
 		    st.name != "bitset")
 			continue;
 		for (const char *pn : {"ones", "zeros"})
-			for (std::size_t k : set_sizes)
-				for (std::size_t n : lengths)
+			for (const std::size_t k : set_sizes)
+				for (const std::size_t n : lengths)
 					cells.push_back(
 					    {&st, &paint_named(pn), n, k,
 					     "none", cycled(order.substr(k), n),

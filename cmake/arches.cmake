@@ -7,7 +7,8 @@
 #   PIC        the position-independent flag, where it is not -fPIC
 #   FLAGS      what a kernel of that architecture compiles with to keep the
 #              code off its floating-point and vector registers
-#   CLANG      flags for Clang only
+#   CLANG      flags for Clang only (which Clang: tools/clang.sh, by the
+#              flags it takes)
 #   IMPORTS    undefined symbols the ABI itself adds
 #   WRITABLE   writable sections the ABI itself requires
 #   SAVE_AREA  bytes of frame beyond the two tables that the ABI and its
@@ -17,10 +18,10 @@
 #              would make CMake read the fields after it as its own)
 #   BELOW_SP   one for an access below the stack pointer, where the ABI has
 #              a red zone that an interrupt on a kernel stack would overwrite
-#   CLANG_SUFFIX  the Clang to use, where it is not the default (clang-15)
 # The kernel flavour, lib/libkelo/kernel/libkelo.a, built as that
 # architecture's Linux builds its own code where that differs from user space:
-#   KERNEL, KERNEL_GCC, KERNEL_CLANG  flags added, for both or one compiler
+#   KERNEL, KERNEL_GCC, KERNEL_CLANG  flags added, for both or one compiler;
+#                   a|b where a compiler generation lacks a: the first taken
 #   KERNEL_PIC      its position-independent flag (-fno-pic: none)
 #   KERNEL_IMPORTS  its imports, where they are not IMPORTS (none: none)
 #   KERNEL_WRITABLE writable sections its flags add
@@ -45,7 +46,7 @@
 #   BOOT13   the emulator and machine for it, where they differ
 # A board that boots the bare-metal image (tests/baremetal/<arch>/):
 #   BOARD    the emulator and its machine
-kelo_arch(x86_64 TRIPLET x86_64-linux-gnu FLAGS -mno-red-zone -mgeneral-regs-only SAVE_AREA 16 KERNEL -fcf-protection=branch -fpatchable-function-entry=16,16 -falign-functions=16 -fno-asynchronous-unwind-tables KERNEL_GCC -mfunction-return=thunk-extern -mindirect-branch=thunk-extern -mindirect-branch-register -mindirect-branch-cs-prefix -mharden-sls=all KERNEL_CLANG -mfunction-return=thunk-extern -mretpoline-external-thunk -mharden-sls=all CLANG_SUFFIX -15 KERNEL_IMPORTS __x86_return_thunk KERNEL_WRITABLE __patchable_function_entries KERNEL_TEST suite DEBIAN amd64 LINUX amd64 LINUX13 amd64 KBUILD x86 BOOT qemu-system-x86_64 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)" BELOW_SP "-(0x)?[0-9a-f]+[(]%rsp[,)]")
+kelo_arch(x86_64 TRIPLET x86_64-linux-gnu FLAGS -mno-red-zone -mgeneral-regs-only SAVE_AREA 16 KERNEL -fcf-protection=branch -fpatchable-function-entry=16,16 -fmin-function-alignment=16|-falign-functions=16 -fno-asynchronous-unwind-tables KERNEL_GCC -mfunction-return=thunk-extern -mindirect-branch=thunk-extern -mindirect-branch-register -mindirect-branch-cs-prefix -mharden-sls=all KERNEL_CLANG -mfunction-return=thunk-extern -mretpoline-external-thunk -mharden-sls=all KERNEL_IMPORTS __x86_return_thunk KERNEL_WRITABLE __patchable_function_entries KERNEL_TEST suite DEBIAN amd64 LINUX amd64 LINUX13 amd64 KBUILD x86 BOOT qemu-system-x86_64 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)" BELOW_SP "-(0x)?[0-9a-f]+[(]%rsp[,)]")
 kelo_arch(i686 TRIPLET i686-linux-gnu QEMU qemu-i386 FLAGS -mgeneral-regs-only IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 48 KERNEL -mregparm=3 KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST suite DEBIAN i386 LINUX 686-pae KBUILD x86 BOOT qemu-system-i386 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)")
 kelo_arch(powerpc TRIPLET powerpc-linux-gnu QEMU qemu-ppc PIC -fpic CLANG -msecure-plt IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 16 KERNEL -msoft-float KERNEL_GCC -ffixed-r2 -mno-readonly-in-sdata KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST unattributed LINUX source IMAGE vmlinux KBUILD powerpc BOOT qemu-system-ppc -M ppce500 CONSOLE ttyS0 BOARD qemu-system-ppc -M ppce500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|ev|efs|efd)")
 kelo_arch(powerpc64 TRIPLET powerpc64-linux-gnu QEMU qemu-ppc64 FLAGS -mno-altivec -mno-vsx IMPORTS .TOC. WRITABLE .opd .toc SAVE_AREA 64 KERNEL_GCC -mcall-aixdesc KERNEL_CLANG -mlongcall DOTSYMS 1 KERNEL_TEST suite LINUX source IMAGE vmlinux KBUILD powerpc BOOT qemu-system-ppc64 -M ppce500 -cpu e5500 CONSOLE ttyS0 BOARD qemu-system-ppc64 -M ppce500 -cpu e5500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|xs|xv|xx|lxv|stxv|lxs|stxs)")

@@ -3,7 +3,8 @@
 # Installs the Debian packages the named verbs need and the machine lacks,
 # saying first what it installs; as another user than root, or with
 # KELO_NO_INSTALL=1, it prints the apt-get line instead and fails.
-# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install, prove)
+# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install, prove,
+#                                 check-debian13)
 set -eu
 
 need=()
@@ -41,10 +42,7 @@ for verb in "$@"; do
 		while read -r _ emulator; do
 			[ "$emulator" = - ] || want qemu-user has "$emulator"
 		done < <(bash tools/arches.sh QEMU)
-		# An architecture whose kernel flags the default Clang lacks.
-		while read -r _ suffix; do
-			[ "$suffix" = - ] || want "clang$suffix" has "clang$suffix"
-		done < <(bash tools/arches.sh CLANG_SUFFIX)
+		clangs=1 # and, after these, a Clang for every architecture
 		;;&
 	check)
 		# The bare-metal images and the stock kernels boot under
@@ -62,8 +60,9 @@ for verb in "$@"; do
 			want $pkg has "$emulator"
 		done < <(bash tools/arches.sh BOOT; bash tools/arches.sh BOARD)
 		want cpio has cpio
+		want dwarves has pahole # a module's BTF, where the kernel has it
 		# libelf1, renamed libelf1t64 by Debian 13.
-		want "$(known libelf1t64 libelf1)" test -f "/usr/lib/$(gcc -print-multiarch)/libelf.so.1"
+		want "$(known libelf1t64 libelf1)" bash -c "ldconfig -p | grep -q libelf.so.1"
 		# Kernels built from Debian's source: its configuration
 		# and build tools.
 		if bash tools/arches.sh LINUX | grep -q ' source$'; then
@@ -73,10 +72,15 @@ for verb in "$@"; do
 			want xz-utils has xz
 		fi
 		;;&
-	check|prove)
-		# Debian 13's kernels build their modules, and its CBMC proves
-		# the routine, in a root of their own.
+	check|prove|check-debian13)
+		# The other release's kernels build their modules in a root of
+		# their own; CBMC 6 proves the routine, the host's where its
+		# release has it, else that of a Debian 13 root.
 		want mmdebstrap has mmdebstrap
+		if apt-cache policy cbmc 2>/dev/null | grep -q -E 'Candidate: 6\.'; then
+			want cbmc has cbmc
+			want z3 has z3
+		fi
 		;;&
 	check|lint)
 		want clang-format has clang-format
@@ -107,14 +111,34 @@ for verb in "$@"; do
 	esac
 done
 
-[ ${#need[@]} -eq 0 ] && exit 0
-mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
-if [ "$(id -u)" -ne 0 ] || [ -n "${KELO_NO_INSTALL:-}" ]; then
-	echo "missing packages; as root run:" >&2
-	echo "  apt-get update && apt-get install -y --no-install-recommends ${need[*]}" >&2
-	exit 1
+release=$(. /etc/os-release 2>/dev/null && echo "${PRETTY_NAME:-}") || true
+get() { # get: the packages of need, then need is empty
+	[ ${#need[@]} -eq 0 ] && return
+	mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
+	if [ "$(id -u)" -ne 0 ] || [ -n "${KELO_NO_INSTALL:-}" ]; then
+		echo "missing packages; as root run:" >&2
+		echo "  apt-get update && apt-get install -y --no-install-recommends ${need[*]}" >&2
+		exit 1
+	fi
+	echo "installing ${#need[@]} Debian packages (KELO_NO_INSTALL=1 to be asked instead): ${need[*]}"
+	export DEBIAN_FRONTEND=noninteractive
+	apt-get update -qq
+	local p lacks=()
+	for p in "${need[@]}"; do
+		apt-cache show "$p" >/dev/null 2>&1 || lacks+=("$p")
+	done
+	[ ${#lacks[@]} -eq 0 ] || { echo "${release:-this release} has no package ${lacks[*]}" >&2; exit 1; }
+	apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+	need=()
+}
+get
+# Each architecture's Clang (tools/clang.sh): where none installed takes its
+# flags, the next newer one the release has, until one does.
+if [ -n "${clangs:-}" ]; then
+	for arch in $(bash tools/arches.sh | cut -d' ' -f1); do
+		while ! bash tools/clang.sh "$arch" >/dev/null 2>&1; do
+			need=("$(bash tools/clang.sh --next "$arch")") || exit 1
+			get
+		done
+	done
 fi
-echo "installing ${#need[@]} Debian packages (KELO_NO_INSTALL=1 to be asked instead): ${need[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null

@@ -30,9 +30,16 @@ if(KELO_COMPILER STREQUAL "gcc")
 	set(CMAKE_C_COMPILER ${prefix}gcc)
 	set(CMAKE_CXX_COMPILER ${prefix}g++)
 elseif(KELO_COMPILER STREQUAL "clang")
-	# The architecture's Clang, unless the preset names another.
+	# The Clang that takes the architecture's flags, unless the preset
+	# names one; chosen once, when the build first configures.
 	if(NOT DEFINED KELO_CLANG_SUFFIX)
-		set(KELO_CLANG_SUFFIX "${KELO_ARCH_CLANG_SUFFIX}")
+		execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../../tools/clang.sh ${KELO_ARCH}
+			OUTPUT_VARIABLE suffix ERROR_VARIABLE why RESULT_VARIABLE failed
+			OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+		if(failed)
+			message(FATAL_ERROR "${why}")
+		endif()
+		set(KELO_CLANG_SUFFIX "${suffix}" CACHE STRING "the Clang's name after clang")
 	endif()
 	set(CMAKE_C_COMPILER clang${KELO_CLANG_SUFFIX})
 	set(CMAKE_CXX_COMPILER clang++${KELO_CLANG_SUFFIX})

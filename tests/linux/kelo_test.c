@@ -95,7 +95,7 @@ static void behaviours(void)
 	/* Every byte value, found and not, alone and with another. */
 	for (c = 1; c < 256; c++) {
 		char filler = c == 1 ? 2 : 1, other = c == 0xfe ? 0xfd : 0xfe;
-		char one[2] = {(char)c, 0}, two[3] = {other, (char)c, 0};
+		const char one[2] = {(char)c, 0}, two[3] = {other, (char)c, 0};
 
 		s[0] = s[1] = s[3] = filler;
 		s[2] = (char)c;

@@ -125,11 +125,12 @@ int main(void)
 {
 #if CASE == 0
 	unsigned ls = length(S_MAX), lc = length(SET_MAX);
-	char *s = string(ls), *charset = string(lc);
-	char *r = kelons_strpbrk(s, charset);
+	const char *s = string(ls), *charset = string(lc);
+	const char *r = kelons_strpbrk(s, charset);
 	if (lc == 1) {
 		__CPROVER_assert(strchr_calls == 1 && strchr_s == s &&
-		                     strchr_c == *(unsigned char *)charset,
+		                     strchr_c ==
+		                         *(const unsigned char *)charset,
 		                 "calls out: strchr once, with s and the "
 		                 "byte's unsigned value");
 		__CPROVER_assert(

@@ -34,7 +34,7 @@ char *call_painted(const Paint &paint, const char *s, const char *charset)
 
 } // namespace
 
-const Paint &paint_named(const std::string &name)
+const Paint &paint_named(const char *name)
 {
 	for (const Paint &p : paints())
 		if (p.name == name)
@@ -56,6 +56,7 @@ namespace
 Paint ramp(unsigned k)
 {
 	std::vector<unsigned char> pattern;
+	pattern.reserve(256);
 	for (unsigned i = 0; i < 256; i++)
 		pattern.push_back(static_cast<unsigned char>(k - i));
 	return make_paint("ramp" + std::to_string(k), pattern);
@@ -65,6 +66,7 @@ std::vector<Paint> make_paints()
 {
 	std::vector<unsigned char> noise;
 	std::mt19937 rng(20261223);
+	noise.reserve(depth);
 	for (std::size_t i = 0; i < depth; i++)
 		noise.push_back(static_cast<unsigned char>(rng()));
 	return {make_paint("zeros", {0x00}),

@@ -18,7 +18,7 @@ struct Paint {
 // tables 256 bytes apart give t[u[c]] == c for every c, so a stale entry
 // always names a slot holding that very byte.
 const std::vector<Paint> &paints();
-const Paint &paint_named(const std::string &name);
+const Paint &paint_named(const char *name);
 
 // Paints the stack below the caller: the next call's frame starts out
 // holding the paint.

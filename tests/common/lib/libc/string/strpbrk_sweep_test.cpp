@@ -26,7 +26,7 @@ std::vector<std::string> all_strings(const std::string &alphabet,
 	for (std::size_t begin = 0, len = 1; len <= hi; len++) {
 		const std::size_t end = out.size();
 		for (std::size_t i = begin; i < end; i++)
-			for (char c : alphabet)
+			for (const char c : alphabet)
 				out.push_back(out[i] + c);
 		begin = end;
 	}
@@ -103,7 +103,7 @@ TEST(StrpbrkSweep, NeverReadsPastEitherNul)
 		for (std::size_t m = 0; m <= 64; m++) {
 			std::string s = cycle("abcdefghijklmnop", n);
 			const std::string set = cycle("ABCDEFGHIJKLM\x80", m);
-			for (bool last_matches : {false, true}) {
+			for (const bool last_matches : {false, true}) {
 				if (last_matches && n > 0 && m > 0)
 					s.back() = set.back();
 				const char *gs = s_page.place(s);

@@ -20,14 +20,14 @@ namespace
 std::string bytes(std::initializer_list<int> v)
 {
 	std::string out;
-	for (int b : v)
+	for (const int b : v)
 		out += static_cast<char>(b);
 	return out;
 }
 
 const char *unreadable()
 {
-	static GuardedPage page;
+	static const GuardedPage page;
 	return page.unreadable();
 }
 
@@ -115,7 +115,7 @@ TEST_F(Strpbrk, FullAndNearlyFullSets)
 	expect_found(bytes({0xff}), all, 0);
 	expect_found("", all, -1);
 
-	for (int missing : {1, 0x61, 0x7f, 0x80, 0xff}) {
+	for (const int missing : {1, 0x61, 0x7f, 0x80, 0xff}) {
 		SCOPED_TRACE("missing " + std::to_string(missing));
 		std::string set = all;
 		set.erase(std::remove(set.begin(), set.end(),
@@ -143,7 +143,7 @@ TEST_F(Strpbrk, EmptySetAnswersWithoutReadingS)
 TEST_F(Strpbrk, OneByteSetIsHandedToStrchr)
 {
 	const char *const canary = "returned as is";
-	for (int b : {0x77, 0x01, 0x7f, 0x80, 0xe9, 0xff}) {
+	for (const int b : {0x77, 0x01, 0x7f, 0x80, 0xe9, 0xff}) {
 		for (const char *s : {"hello world", ""}) {
 			SCOPED_TRACE("byte " + std::to_string(b));
 			doubles::reset();
@@ -270,6 +270,7 @@ TEST_F(Strpbrk, ConcurrentCallersShareNothing)
 {
 	std::vector<std::thread> threads;
 	std::vector<int> wrong(8, 0);
+	threads.reserve(wrong.size());
 	for (unsigned t = 0; t < wrong.size(); t++)
 		threads.emplace_back([t, &wrong] {
 			std::mt19937 rng(t);
