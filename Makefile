@@ -13,7 +13,7 @@ INSTALLED := $(foreach a,$(ARCHES),$(a)-gcc)
 INSTALL_TARGETS := kelo kelo_kernel kelo_platform
 PREFIX ?= /usr/local
 
-.PHONY: all check lint fuzz bench prove install clean
+.PHONY: all check check-debian13 lint fuzz bench prove install clean
 
 # Installs what the tests need too, so that configuring finds every tool.
 all:
@@ -26,6 +26,12 @@ check: all lint
 	-@bash tools/kernels.sh
 	@bash tools/build.sh $(SANITIZED)
 	@bash tools/check.sh $(PRESETS) $(SANITIZED)
+
+# The README's two commands again, in a fresh Debian 13 root cloned from
+# HEAD, sharing only the kernel cache and the packages downloaded.
+check-debian13:
+	@bash tools/deps.sh check-debian13
+	@bash tools/check-debian13.sh
 
 lint:
 	@bash tools/deps.sh build lint
@@ -48,7 +54,7 @@ bench:
 # check's, as far as PROVE_MINUTES (default 30) allow.
 prove:
 	@bash tools/deps.sh prove
-	@bash tools/kernels.sh root
+	@bash tools/kernels.sh root 13
 	@bash tools/prove.sh
 
 # Builds only what it installs, and installs no package.

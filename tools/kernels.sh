@@ -2,25 +2,28 @@
 # SPDX-License-Identifier: MIT
 # Puts into a cache outside the tree, for every architecture of
 # cmake/arches.cmake with a LINUX field, a kernel that tests/linux/ boots:
-# - a Debian flavour: Debian 12's current image and headers of it, and the
-#   host's kbuild, downloaded and unpacked; nothing is installed;
+# - a Debian flavour: Debian 12's current image and headers of it, with the
+#   kbuild they name, downloaded and unpacked; nothing is installed;
 # - source: built from Debian's linux-source-6.1 with the architecture's
 #   fragment (tests/linux/common.config and tests/linux/<arch>/config on top
-#   of allnoconfig) and Debian's cross GCC, once: the build is keyed by the
-#   source version, the fragments and the compiler, and rebuilt when any of
-#   them changes;
+#   of allnoconfig) and Debian 12's cross GCC, once: the build is keyed by
+#   the source version, the fragments and the compiler, and rebuilt when any
+#   of them changes;
 # and a second generation, where the LINUX13 field names one: Debian 13's
-# image and headers of that flavour, whose modules are built in a Debian 13
-# root made by mmdebstrap in the cache, by the kernel's own compiler and
-# kbuild (the host's C library is too old for them).
-# Downloads are checked against apt's SHA-256 sums before use and fetched
-# again if anything is off. Each kernel's folder ends up with the files
-# release, headers (the tree kbuild runs in, as kbuild sees it), image and,
-# for Debian 13, root13; or with error, the reason it could not be had, or
-# missing, where Debian 13 lists a kernel it does not serve.
+# image, headers and kbuild of that flavour.
+# Each generation's kernels are built, and their modules built, by that
+# release's own compilers and kbuild (tools/debian.sh): the host's where the
+# host is that release, else those of a root of that release that
+# mmdebstrap makes in the cache. The sources are the host's (tools/sources.sh).
+# Downloads are checked against apt's SHA-256 sums before use, kept while
+# they are current and fetched again if anything is off. Each kernel's folder
+# ends up with the files release, headers (the tree kbuild runs in),
+# generation and image; or with error, the reason it could not be had, or
+# missing, where Debian lists a kernel it does not serve.
 # Usage: tools/kernels.sh          (cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux)
 #        tools/kernels.sh key ARCH  the key a built kernel of ARCH must carry
-#        tools/kernels.sh root      only the Debian 13 root (the proof's CBMC)
+#        tools/kernels.sh root GEN  only Debian GEN's root, where the host is
+#                                   not that release (the proof's CBMC)
 set -eu
 tools=$(cd "$(dirname "$0")" && pwd)
 fragments=$tools/../tests/linux
@@ -31,7 +34,7 @@ key() { # key ARCH TRIPLET: what a built kernel depends on, hashed
 	{
 		cat "$cache/source/version" 2>/dev/null || echo none
 		cat "$fragments/common.config" "$fragments/$1/config"
-		"$2-gcc" --version | head -n 1
+		bash "$tools/debian.sh" 12 "$2-gcc" --version | head -n 1
 	} | sha256sum | cut -c1-16
 }
 if [ "${1:-}" = key ]; then
@@ -43,16 +46,8 @@ mapfile -t kernels < <(bash "$tools/arches.sh" LINUX DEBIAN KBUILD TRIPLET IMAGE
 mapfile -t kernels13 < <(bash "$tools/arches.sh" LINUX13 DEBIAN TRIPLET | awk '$2 != "-"')
 host=$(dpkg --print-architecture)
 
-# Private apt states, one a generation: the foreign architectures' package
-# lists go there, not into the machine's dpkg or apt configuration. Debian
-# 12's takes the host's sources; Debian 13's the same sites, suites renamed.
-sources13=()
-while read -r site release; do
-	case $release in
-	bookworm) sources13+=("deb $site trixie main") ;;
-	bookworm-updates | bookworm-security) sources13+=("deb $site trixie-${release#bookworm-} main") ;;
-	esac
-done < <(apt-get indextargets --format '$(SITE) $(RELEASE)' | sort -u)
+# Private apt states, one a generation: each release's package lists go
+# there, not into the machine's dpkg or apt configuration.
 declare -A arches=([12]="$host" [13]="$host") updated=()
 for line in "${kernels[@]}"; do
 	read -r _ linux debian _ <<<"$line"
@@ -62,25 +57,23 @@ for line in "${kernels13[@]}"; do
 	read -r _ _ debian _ <<<"$line"
 	arches[13]+=" $debian"
 done
+state() { if [ "$1" = 12 ]; then echo "$cache/apt"; else echo "$cache/apt$1"; fi; }
 apt() { # apt GEN TOOL ARG...: apt-get or apt-cache in that generation's state
-	local gen=$1 tool=$2 state=$cache/apt a opts=()
+	local gen=$1 tool=$2 state a opts=()
+	state=$(state "$gen")
 	shift 2
-	[ "$gen" = 12 ] || state=$cache/apt$gen
 	opts=(-o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache"
-		-o "Dir::Cache::archives=$state/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+		-o "Dir::Cache::archives=$state/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
+		-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts")
 	for a in ${arches[$gen]}; do opts+=(-o "APT::Architectures::=$a"); done
-	[ "$gen" = 12 ] || opts+=(-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts")
 	"$tool" "${opts[@]}" "$@"
 }
 apt_update() { # apt_update GEN: once a run
-	local state=$cache/apt
+	local state
+	state=$(state "$1")
 	[ -z "${updated[$1]:-}" ] || return 0
-	[ "$1" = 12 ] || state=$cache/apt$1
 	mkdir -p "$state/lists/partial" "$state/cache" "$state/archives/partial" "$state/parts"
-	if [ "$1" = 13 ]; then
-		[ ${#sources13[@]} -gt 0 ] || { echo "no Debian source in the host's apt configuration" >&2; return 1; }
-		printf '%s\n' "${sources13[@]}" >"$state/sources.list"
-	fi
+	bash "$tools/sources.sh" "$1" >"$state/sources.list"
 	apt "$1" apt-get -qq update
 	updated[$1]=1
 }
@@ -92,15 +85,23 @@ valid() { # valid DIR: the packages are those recorded, the tree unpacked
 	[ -f "$1/complete" ] && (cd "$1/debs" && sha256sum --quiet -c ../SHA256SUMS) >/dev/null 2>&1
 }
 
-download() { # download GEN DIR PACKAGE...: into DIR/debs, checked
-	local gen=$1 dir=$2
+download() { # download GEN DIR PACKAGE...: into DIR/debs, checked; what is
+	local gen=$1 dir=$2 # there already and current is kept
 	shift 2
-	rm -rf "$dir"
 	mkdir -p "$dir/debs"
+	rm -f "$dir/complete"
 	apt "$gen" apt-get --print-uris download "$@" |
-		awk '$4 ~ /^SHA256:/ {print substr($4, 8) "  " $2}' >"$dir/SHA256SUMS"
-	[ "$(wc -l <"$dir/SHA256SUMS")" -eq $# ] ||
+		awk '$4 ~ /^SHA256:/ {print substr($4, 8) "  " $2}' >"$dir/SHA256SUMS.new"
+	[ "$(wc -l <"$dir/SHA256SUMS.new")" -eq $# ] ||
 		{ echo "apt gives no checksum for some of $*" >&2; return 1; }
+	if cmp -s "$dir/SHA256SUMS.new" "$dir/SHA256SUMS" &&
+		(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS) >/dev/null 2>&1; then
+		rm "$dir/SHA256SUMS.new"
+		return 0
+	fi
+	rm -rf "$dir/debs"
+	mkdir -p "$dir/debs"
+	mv "$dir/SHA256SUMS.new" "$dir/SHA256SUMS"
 	if ! (cd "$dir/debs" && apt "$gen" apt-get -qq download "$@") 2>"$dir/download.log"; then
 		# The archive lists a package it does not serve (Debian 13's s390x).
 		sed -n 's|.*/\([^/ ]*\.deb\) .*404 *Not Found.*|not served: \1|p' "$dir/download.log" |
@@ -112,63 +113,85 @@ download() { # download GEN DIR PACKAGE...: into DIR/debs, checked
 }
 
 fetch() { # fetch DIR GEN DEBIAN FLAVOUR: a stock kernel of Debian GEN
-	local dir=$1 gen=$2 debian=$3 flavour=$4 abi image headers p
-	# The headers unpack where kbuild runs: for Debian 13, in its root.
-	local tree=$1/root seen=$1/root kbuild=("linux-kbuild-6.1:$host")
-	if [ "$gen" = 13 ]; then
-		root13
-		tree=$root13 seen="" kbuild=()
-	fi
+	local dir=$1 gen=$2 debian=$3 flavour=$4 abi image headers kbuild p
 	apt_update "$gen"
 	# The flavour's metapackage names the current ABI, so image and
-	# headers always match.
+	# headers always match; the headers name their kbuild.
 	abi=$(apt "$gen" apt-cache depends "linux-headers-$flavour:$debian" |
 		sed -n "s/.*Depends: linux-headers-\(.*\)-$flavour\(:$debian\)\{0,1\}\$/\1/p" | head -n 1)
 	[ -n "$abi" ] || { echo "no linux-headers-$flavour for $debian in Debian $gen" >&2; return 1; }
+	kbuild=$(apt "$gen" apt-cache depends "linux-headers-$abi-$flavour:$debian" |
+		sed -n 's/.*Depends: \(linux-kbuild-[^:]*\).*/\1/p' | head -n 1)
+	[ -n "$kbuild" ] || { echo "linux-headers-$abi-$flavour names no kbuild in Debian $gen" >&2; return 1; }
 	image=linux-image-$abi-$flavour-unsigned
 	[ -n "$(field "$gen" "$image:$debian" Version)" ] || image=linux-image-$abi-$flavour
 	download "$gen" "$dir" "$image:$debian" "linux-headers-$abi-$flavour:$debian" \
-		"linux-headers-$abi-common" "${kbuild[@]}"
+		"linux-headers-$abi-common" "$kbuild:$host"
+	rm -rf "$dir/root"
 	for p in "$dir"/debs/*.deb; do
-		case $p in
-		*/linux-image-*) dpkg-deb -x "$p" "$dir/root" ;;
-		*) dpkg-deb -x "$p" "$tree" ;;
-		esac
+		dpkg-deb -x "$p" "$dir/root"
 	done
 	rm -rf "$dir/root/lib/modules" "$dir/root/usr/lib/modules" # the initramfs takes none of theirs
-	headers=$seen/usr/src/linux-headers-$abi-$flavour
+	headers=$dir/root/usr/src/linux-headers-$abi-$flavour
 	# The flavour's Makefile names the common tree by its installed path.
-	[ -z "$seen" ] || sed -i "s|^include /usr/src/|include $seen/usr/src/|" "$headers/Makefile"
+	sed -i "s|^include /usr/src/|include $dir/root/usr/src/|" "$headers/Makefile"
 	echo "$abi-$flavour" >"$dir/release"
 	echo "$headers" >"$dir/headers"
+	echo "$gen" >"$dir/generation"
 	ls "$dir"/root/boot/vmlinu[xz]-* >"$dir/image"
-	[ "$gen" = 12 ] || echo "$root13" >"$dir/root13"
 	touch "$dir/complete"
 }
 current() { # current DIR: a fetched kernel is there, unchanged
-	valid "$1" && [ -d "$(cat "$1/root13" 2>/dev/null)$(cat "$1/headers")" ]
+	valid "$1" && [ -f "$1/generation" ] && [ -d "$(cat "$1/headers")" ]
 }
 
-# Debian 13's root: its compilers and kbuild.
-root13=$cache/debian13/root
-root13() {
-	# Its CBMC and Z3 prove the routine (tests/proof/), with g++ to
-	# preprocess for them.
-	local key packages=(make gcc-14 libc6-dev libelf1t64 linux-kbuild-6.12 cbmc z3 g++) line triplet
-	for line in "${kernels13[@]}"; do
-		read -r _ _ _ triplet <<<"$line"
-		[ "$triplet" = "x86_64-linux-gnu" ] || packages+=("gcc-14-$triplet")
+compiler() { # compiler DIR TRIPLET: the package of the GCC DIR's kernel names
+	local cc
+	cc=$(sed -n 's/^CC = .*[)]\(gcc-[0-9]*\)$/\1/p' "$(cat "$1/headers" 2>/dev/null)/.kernelvariables" 2>/dev/null)
+	[ -n "$cc" ] || cc=gcc # not fetched: that release's own
+	if [ "$2" = "$(gcc -dumpmachine 2>/dev/null)" ]; then echo "$cc"; else echo "$cc-$2"; fi
+}
+# A root of Debian GEN, where the host is another release: the compilers
+# its kernels name (their .kernelvariables), make and libelf for kbuild,
+# for Debian 12 what its source kernels build with, and for Debian 13 the
+# proof's CBMC and Z3, with g++ to preprocess for them.
+root() { # root GEN
+	local gen=$1 dir=$cache/debian$1 key packages=(make gcc libc6-dev libelf-dev) line linux debian triplet
+	bash "$tools/debian.sh" --native "$gen" && return
+	for line in "${kernels[@]}"; do
+		read -r _ linux debian _ triplet _ <<<"$line"
+		[ "$gen" = 12 ] || continue
+		if [ "$linux" = source ]; then
+			packages+=("gcc-$triplet" flex bison bc xz-utils)
+		else
+			packages+=("$(compiler "$cache/$debian" "$triplet")")
+		fi
 	done
+	for line in "${kernels13[@]}"; do
+		read -r _ _ debian triplet <<<"$line"
+		[ "$gen" = 13 ] && packages+=("$(compiler "$cache/debian13-$debian" "$triplet")")
+	done
+	# The kbuild each kernel names, for what its tools need (pahole).
+	packages+=($(ls "$cache"/*/debs/linux-kbuild-*.deb 2>/dev/null | while read -r p; do
+		[ "$(cat "${p%/debs/*}/generation" 2>/dev/null)" != "$gen" ] || dpkg-deb -f "$p" Package
+	done))
+	[ "$gen" = 13 ] && packages+=(cbmc z3 g++)
+	mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 	key=$(echo "${packages[*]}" | sha256sum | cut -c1-16)
-	[ -f "$root13/complete" ] && [ "$(cat "$cache/debian13/root.key")" = "$key" ] && return
-	[ ${#sources13[@]} -gt 0 ] || { echo "no Debian source in the host's apt configuration" >&2; return 1; }
-	rm -rf "$cache/debian13"
-	mkdir -p "$cache/debian13"
-	echo "kernel: making a Debian 13 root"
-	mmdebstrap --quiet --variant=apt --include="$(IFS=,; echo "${packages[*]}")" \
-		trixie "$root13" "${sources13[@]}" >&2
-	echo "$key" >"$cache/debian13/root.key"
-	touch "$root13/complete"
+	[ -f "$dir/root/complete" ] && [ "$(cat "$dir/root.key" 2>/dev/null)" = "$key" ] && return
+	rm -rf "$dir"
+	mkdir -p "$dir"
+	echo "kernel: making a Debian $gen root"
+	local sources
+	sources=$(bash "$tools/sources.sh" "$gen") || return 1
+	mapfile -t sources <<<"$sources"
+	if ! mmdebstrap --quiet --variant=apt --include="$(IFS=,; echo "${packages[*]}")" \
+		"$(awk '{print $3; exit}' <<<"${sources[0]}")" "$dir/root" "${sources[@]}" >"$dir/log" 2>&1; then
+		echo "no Debian $gen root: $(grep -m 1 -E '^E: ' "$dir/log" || tail -n 1 "$dir/log")" >&2
+		return 1
+	fi
+	echo "$key" >"$dir/root.key"
+	touch "$dir/root/complete"
 }
 
 source_tree() { # Debian's kernel source, unpacked once for every build
@@ -194,14 +217,14 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	mkdir -p "$dir/build"
 	cat "$fragments/common.config" "$fragments/$arch/config" >"$dir/fragment"
 	make_opts=(-C "$tree" O="$dir/build" ARCH="$kbuild" CROSS_COMPILE="$triplet-")
-	make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1
+	bash "$tools/debian.sh" 12 make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1
 	# An option whose dependencies the fragment missed is dropped silently.
 	missing=$(grep -E '^CONFIG_' "$dir/fragment" | while read -r line; do
 		grep -q -x -F "$line" "$dir/build/.config" || echo "$line"
 	done)
 	[ -z "$missing" ] || { echo "the configuration did not take:" $missing >&2; return 1; }
 	start=$SECONDS
-	make "${make_opts[@]}" -j "$(($(nproc) + 1))" "${targets[@]}" >>"$dir/build.log" 2>&1 &
+	bash "$tools/debian.sh" 12 make "${make_opts[@]}" -j "$(($(nproc) + 1))" "${targets[@]}" >>"$dir/build.log" 2>&1 &
 	pid=$!
 	while ! wait_for "$pid" 20; do
 		echo "kernel: $arch: building, $(grep -c -E '^  (CC|AS|LD)' "$dir/build.log") steps, $((SECONDS - start)) s"
@@ -214,11 +237,12 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	cat "$dir/build/include/config/kernel.release" >"$dir/release"
 	echo "$dir/build" >"$dir/headers"
 	echo "$dir/build/$image" >"$dir/image"
+	echo 12 >"$dir/generation"
 	key "$arch" "$triplet" >"$dir/key"
 	touch "$dir/complete"
 }
 built() { # built DIR ARCH TRIPLET: a built kernel is there, of today's key
-	[ -f "$1/complete" ] && [ "$(cat "$1/key")" = "$(key "$2" "$3")" ]
+	[ -f "$1/complete" ] && [ -f "$1/generation" ] && [ "$(cat "$1/key")" = "$(key "$2" "$3")" ]
 }
 wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
 	local i
@@ -266,27 +290,35 @@ obtain() {
 
 mkdir -p "$cache"
 if [ "${1:-}" = root ]; then
-	root13 || { echo "FAILED: no Debian 13 root in $root13" >&2; exit 1; }
-	echo "root: Debian 13 in $root13"
+	if bash "$tools/debian.sh" --native "$2"; then
+		echo "root: none needed: the host is Debian $2"
+		exit 0
+	fi
+	root "$2" || { echo "FAILED: no Debian $2 root in $(bash "$tools/debian.sh" --root "$2")" >&2; exit 1; }
+	echo "root: Debian $2 in $(bash "$tools/debian.sh" --root "$2")"
 	exit 0
 fi
+# The stock kernels first: a root takes the compilers their headers name.
 for line in "${kernels[@]}"; do
 	read -r name linux debian kbuild triplet image <<<"$line"
-	if [ "$linux" = source ]; then
-		obtain "$name" "$cache/$name" "Linux" error \
-			built "$cache/$name" "$name" "$triplet" -- build "$name" "$kbuild" "$triplet" "$image"
-	else
+	[ "$linux" = source ] ||
 		obtain "$name" "$cache/$debian" "Debian" error \
 			current "$cache/$debian" -- fetch 12 "$debian" "$linux"
-	fi
 done
-# The root first: making it anew takes the headers unpacked into the old one.
-if [ ${#kernels13[@]} -gt 0 ]; then
-	root13 2>/dev/null & wait $! || true # each kernel's fetch says why not
-fi
 for line in "${kernels13[@]}"; do
 	read -r name flavour debian _ <<<"$line"
 	obtain "$name" "$cache/debian13-$debian" "Debian 13" missing \
 		current "$cache/debian13-$debian" -- fetch 13 "$debian" "$flavour"
+done
+for gen in 12 13; do
+	root "$gen" 2>"$cache/root.error" & wait $! ||
+		{ echo "kernel: FAILED: Debian $gen root: $(head -n 1 "$cache/root.error")"; status=1; }
+	rm -f "$cache/root.error"
+done
+for line in "${kernels[@]}"; do
+	read -r name linux debian kbuild triplet image <<<"$line"
+	[ "$linux" != source ] ||
+		obtain "$name" "$cache/$name" "Linux" error \
+			built "$cache/$name" "$name" "$triplet" -- build "$name" "$kbuild" "$triplet" "$image"
 done
 exit $status

@@ -35,15 +35,16 @@ release=$(cat "$cache/release")
 headers=$(cat "$cache/headers")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# A kernel whose kbuild runs in a root of its own Debian: the module is built
-# there, and its tools run there.
-root13="" mod=$tmp/module
-if [ -f "$cache/root13" ]; then
-	root13=$(cat "$cache/root13")
-	mod=$(mktemp -d -p "$root13/tmp")
+# The module is built by the kernel's own release (tools/debian.sh): where
+# that is not the host, in its root, which sees only the kernel cache.
+gen=$(cat "$cache/generation")
+mod=$tmp/module
+if ! bash "$src/tools/debian.sh" --native "$gen"; then
+	mkdir -p "$cache/../tmp"
+	mod=$(mktemp -d -p "$(cd "$cache/../tmp" && pwd)")
 	trap 'rm -rf "$tmp" "$mod"' EXIT
 fi
-inroot() { if [ -n "$root13" ]; then chroot "$root13" "$@"; else "$@"; fi; }
+inroot() { bash "$src/tools/debian.sh" "$gen" "$@"; }
 
 failures=()
 fail() { echo "FAILED: $*"; failures+=("$*"); }
@@ -67,11 +68,11 @@ if [ "$planted" = objtool ] || [ "$planted" = load ]; then
 	"${cross}objcopy" --add-section .kelo.flavour="$marker" \
 		--set-section-flags .kelo.flavour=readonly "$mod/kelons.o_shipped"
 fi
-if ! inroot make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="${mod#"$root13"}" V=1 \
-	KELO_MAIN=kelo_test KELO_INCLUDE="${mod#"$root13"}/include" modules >"$tmp/kbuild.log" 2>&1; then
+if ! inroot make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="$mod" V=1 \
+	KELO_MAIN=kelo_test KELO_INCLUDE="$mod/include" modules >"$tmp/kbuild.log" 2>&1; then
 	refused=$(grep -m 1 -E '^/[^ ]*kelons\.o_shipped: not the libkelo kernel flavour' "$tmp/kbuild.log")
 	if [ "$planted" = flavour ] && [ -n "$refused" ]; then
-		echo "ok: the example refused it: ${refused#"${mod#"$root13"}/"}"
+		echo "ok: the example refused it: ${refused#"$mod/"}"
 		exit 0
 	fi
 	# The example's own objtool run, where kbuild checks objects one by one.

@@ -30,10 +30,10 @@ bad=$(grep -n '__asm__(' "$src/$routine" | grep -v -E '__asm__\(""' |
 run=()
 if ! cbmc --version 2>/dev/null | grep -q -E '^6\.'; then
 	cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
-	root=$cache/debian13/root
-	[ -f "$root/complete" ] || { echo "FAILED: $what: no Debian 13 root in $root: run tools/kernels.sh root"; exit 1; }
+	root=$(bash "$src/tools/debian.sh" --root 13)
+	[ -f "$root/complete" ] || { echo "FAILED: $what: no Debian 13 root in $root: run tools/kernels.sh root 13"; exit 1; }
 	chroot "$root" cbmc --version >/dev/null 2>&1 ||
-		{ echo "FAILED: $what: the Debian 13 root has no cbmc: run tools/kernels.sh root"; exit 1; }
+		{ echo "FAILED: $what: the Debian 13 root has no cbmc: run tools/kernels.sh root 13"; exit 1; }
 	run=(chroot "$root")
 fi
 tmp=$(mktemp -d -p "${root:-}/tmp")

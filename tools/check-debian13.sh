@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Tries the README's two commands as a Debian 13 user would: a fresh Debian
+# 13 root (mmdebstrap, with git and make), this tree's HEAD cloned into it,
+# then make and make check there from nothing. Shared with the host are
+# only the kernel cache and the Debian packages downloaded, so that a
+# package is fetched once whatever the host.
+# Usage: tools/check-debian13.sh   (the root: build/debian13, made anew)
+set -eu
+cd "$(dirname "$0")/.."
+cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
+dir=$PWD/build/debian13
+root=$dir/root
+start=$SECONDS
+# A root left mounted by a run that was killed goes with its namespace.
+rm -rf "$dir"
+mkdir -p "$dir" "$cache/debs13/partial"
+sources=$(bash tools/sources.sh 13)
+mapfile -t sources <<<"$sources"
+echo "debian13: making a fresh Debian 13 root"
+if ! mmdebstrap --quiet --variant=apt --include=git,make,ca-certificates trixie "$root" \
+	"${sources[@]}" >"$dir/mmdebstrap.log" 2>&1; then
+	echo "debian13: FAILED: no Debian 13 root: $(grep -m 1 -E '^E: ' "$dir/mmdebstrap.log" || tail -n 1 "$dir/mmdebstrap.log")"
+	exit 1
+fi
+git clone --quiet "$PWD" "$root/root/kelo"
+made=$((SECONDS - start))
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+# As on a fresh machine: apt-get update done, nothing else installed.
+cat >"$root/root/run" <<'RUN'
+set -e
+cd /root/kelo
+apt-get update -qq
+t=$SECONDS
+make
+echo "debian13: make: $((SECONDS - t)) s"
+t=$SECONDS
+make check
+echo "debian13: make check: $((SECONDS - t)) s"
+RUN
+set +e
+unshare -m bash -c '
+	root=$1 cache=$2
+	mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
+		mount --rbind /sys "$root/sys" &&
+		mkdir -p "$root/root/.cache/kelo/linux" &&
+		mount --bind "$cache" "$root/root/.cache/kelo/linux" &&
+		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" || exit 1
+	exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+		CI="${CI:-}" TERM=dumb bash /root/run' - "$root" "$cache" 2>&1 | tee "$dir/log" |
+	grep -E '^(debian13|check|kernel|installing|== [a-z]+: .*FAILED|FAILED|[0-9]+% tests passed)' 
+rc=${PIPESTATUS[0]}
+set -e
+echo "debian13: root made in $made s; all in $((SECONDS - start)) s; log: $dir/log"
+[ "$rc" -eq 0 ] || { echo "debian13: FAILED (see $dir/log)"; exit 1; }
+echo "debian13: passed"
