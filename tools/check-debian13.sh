@@ -41,7 +41,9 @@ RUN
 set +e
 unshare -m bash -c '
 	root=$1 cache=$2
-	mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
+	# The root a mount point of its own, as / is on a machine: unshare and
+	# mmdebstrap inside change its propagation.
+	mount --bind "$root" "$root" && mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
 		mount --rbind /sys "$root/sys" &&
 		mkdir -p "$root/root/.cache/kelo/linux" &&
 		mount --bind "$cache" "$root/root/.cache/kelo/linux" &&

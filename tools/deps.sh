@@ -77,6 +77,7 @@ for verb in "$@"; do
 		# their own; CBMC 6 proves the routine, the host's where its
 		# release has it, else that of a Debian 13 root.
 		want mmdebstrap has mmdebstrap
+		want mount has mount # which mmdebstrap mounts the root's /dev with
 		if apt-cache policy cbmc 2>/dev/null | grep -q -E 'Candidate: 6\.'; then
 			want cbmc has cbmc
 			want z3 has z3
