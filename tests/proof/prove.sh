@@ -12,7 +12,7 @@
 #   with the property expected there), limit (seconds, default 600),
 #   trace=FILE (where a failing run leaves CBMC's log and counterexample).
 # CBMC runs on the host where it is Debian 13's (6.x), else in the Debian 13
-# root of the kernel cache (tools/kernels.sh root).
+# root of the kernel cache (tools/kernels.sh root 13).
 set -u
 src=$1
 shift
@@ -27,16 +27,16 @@ bad=$(grep -n '__asm__(' "$src/$routine" | grep -v -E '__asm__\(""' |
 	grep -v -E '^[0-9]+:__asm__\("\.ident \\"\$Kelo: [^"]*\$\\""\);$')
 [ -z "$bad" ] || { echo "FAILED: $what: an __asm__ with a template the checker would drop: $bad"; exit 1; }
 
-run=()
+# CBMC 6: the host's, else the Debian 13 root's, which sees only the cache.
+run=() tmpdir=${TMPDIR:-/tmp}
 if ! cbmc --version 2>/dev/null | grep -q -E '^6\.'; then
-	cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
-	root=$(bash "$src/tools/debian.sh" --root 13)
-	[ -f "$root/complete" ] || { echo "FAILED: $what: no Debian 13 root in $root: run tools/kernels.sh root 13"; exit 1; }
-	chroot "$root" cbmc --version >/dev/null 2>&1 ||
-		{ echo "FAILED: $what: the Debian 13 root has no cbmc: run tools/kernels.sh root 13"; exit 1; }
-	run=(chroot "$root")
+	run=(bash "$src/tools/debian.sh" 13)
+	"${run[@]}" cbmc --version >/dev/null 2>&1 ||
+		{ echo "FAILED: $what: no Debian 13 root with cbmc: run tools/kernels.sh root 13"; exit 1; }
+	tmpdir=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/tmp
+	mkdir -p "$tmpdir"
 fi
-tmp=$(mktemp -d -p "${root:-}/tmp")
+tmp=$(mktemp -d -p "$tmpdir")
 trap 'rm -rf "$tmp"' EXIT
 (cd "$src" && cp --parents "$routine" sys/kelo/prelude.h sys/lib/libkern/libkern.h \
 	sys/sys/common_int_types.h tests/proof/strpbrk_proof.c "$tmp/")
@@ -59,7 +59,7 @@ esac
 model=(--arch "$arch")
 [ "$arch" = mips ] && model=(--arch i386 --big-endian)
 start=$SECONDS
-(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '${tmp#"${root:-}"}' && exec cbmc --cpp11 --z3 ${model[*]} -I sys \
+(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 --z3 ${model[*]} -I sys \
 	-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset) \
 	--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
 	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex} tests/proof/strpbrk_proof.c unit.cpp") >"$tmp/log" 2>&1
