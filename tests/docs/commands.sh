@@ -3,11 +3,13 @@
 # Runs the commands the documents show, as written: every ```sh block of the
 # README and docs/, copied out of them, in that order, in one shell from the
 # top of the tree, with HOME a fresh folder (the documents install there)
-# and KDIR the build tree of a kernel from the kernel cache, for the module.
-# Usage: commands.sh SOURCE_DIR KERNEL   (KERNEL: its folder in the cache)
+# and KDIR the build tree of a kernel from the kernel cache, for the module:
+# the host's own release's, as a reader's would be.
+# Usage: commands.sh SOURCE_DIR DEBIAN_ARCH
 set -u
 src=$1
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$2
+bash "$src/tools/debian.sh" --native 13 && cache=${cache%/*}/debian13-$2
 [ -f "$cache/complete" ] || { echo "FAILED: no kernel in $cache: $(cat "$cache/error" 2>/dev/null || echo "run tools/kernels.sh")"; exit 1; }
 kdir=$(cat "$cache/headers")
 home=$(mktemp -d)
