@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <lib/libkern/libkern.h>
 
-__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.4 2026/12/25 $\"");
+__asm__(".ident \"$Kelo: strpbrk.cpp,v 1.5 2026/12/25 $\"");
 
 /*
  * c is a member iff inv[c] names a filled slot that holds c.  Entries never
@@ -42,7 +42,13 @@ null_argument(const char *s, const char *charset)
 {
 	KASSERT(s != ((void *)0));
 	KASSERT(charset != ((void *)0));
-	return nullptr;
+	/*
+	 * Its null hidden: else GCC 14 returns the known value itself after the
+	 * call, which is then no tail call, and the search needs a frame for it.
+	 */
+	char *none = nullptr;
+	__asm__("" : "+r"(none));
+	return none;
 }
 
 static __attribute__((__noinline__)) char *one_byte(const char *s, int c)
