@@ -43,8 +43,8 @@ null_argument(const char *s, const char *charset)
 	KASSERT(s != ((void *)0));
 	KASSERT(charset != ((void *)0));
 	/*
-	 * Its null hidden: else GCC 14 returns the known value itself after the
-	 * call, which is then no tail call, and the search needs a frame for it.
+	 * Its null hidden: else GCC 14 returns the known value itself after
+	 * the call, which is then no tail call, and needs a frame for it.
 	 */
 	char *none = nullptr;
 	__asm__("" : "+r"(none));
