@@ -6,7 +6,10 @@
 #   PROCESSOR  CMAKE_SYSTEM_PROCESSOR, where it is not the name
 #   PIC        the position-independent flag, where it is not -fPIC
 #   FLAGS      what a kernel of that architecture compiles with to keep the
-#              code off its floating-point and vector registers
+#              code off its floating-point and vector registers; RISC-V's
+#              -mno-relax, as its modules are built, and with Clang -gdwarf-4:
+#              else newer assemblers put relocations into the debug
+#              information that binutils 2.40 cannot read
 #   CLANG      flags for Clang only (which Clang: tools/clang.sh, by the
 #              flags it takes)
 #   IMPORTS    undefined symbols the ABI itself adds
@@ -52,6 +55,6 @@ kelo_arch(powerpc TRIPLET powerpc-linux-gnu QEMU qemu-ppc PIC -fpic CLANG -msecu
 kelo_arch(powerpc64 TRIPLET powerpc64-linux-gnu QEMU qemu-ppc64 FLAGS -mno-altivec -mno-vsx IMPORTS .TOC. WRITABLE .opd .toc SAVE_AREA 64 KERNEL_GCC -mcall-aixdesc KERNEL_CLANG -mlongcall DOTSYMS 1 KERNEL_TEST suite LINUX source IMAGE vmlinux KBUILD powerpc BOOT qemu-system-ppc64 -M ppce500 -cpu e5500 CONSOLE ttyS0 BOARD qemu-system-ppc64 -M ppce500 -cpu e5500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|xs|xv|xx|lxv|stxv|lxs|stxs)")
 kelo_arch(aarch64 TRIPLET aarch64-linux-gnu QEMU qemu-aarch64 FLAGS -mgeneral-regs-only SAVE_AREA 32 KERNEL -mbranch-protection=standard KERNEL_TEST suite DEBIAN arm64 LINUX arm64 LINUX13 arm64 BOOT13 qemu-system-aarch64 -M virt -cpu max KBUILD arm64 BOOT qemu-system-aarch64 -M virt -cpu cortex-a57 CONSOLE ttyAMA0 FP "(^| |,|[{])[bhsdqvz][0-9]+([.,} ]|$)")
 kelo_arch(armhf TRIPLET arm-linux-gnueabihf QEMU qemu-arm PROCESSOR arm SAVE_AREA 16 KERNEL -marm -mfloat-abi=soft KERNEL_TEST unattributed DEBIAN armhf LINUX armmp LINUX13 armmp KBUILD arm BOOT qemu-system-arm -M virt,highmem=off -cpu cortex-a15 CONSOLE ttyAMA0 FP "^v[a-z]|(^| |,|[{])[sdq][0-9]+([,} []|$)")
-kelo_arch(riscv64 TRIPLET riscv64-linux-gnu QEMU qemu-riscv64 SAVE_AREA 16 KERNEL -mabi=lp64 KERNEL_GCC -march=rv64imac_zicsr_zifencei KERNEL_CLANG -march=rv64imac DEBIAN riscv64 LINUX13 riscv64 LINUX source IMAGE arch/riscv/boot/Image KBUILD riscv BOOT qemu-system-riscv64 -M virt CONSOLE ttyS0 BOARD qemu-system-riscv64 -M virt -bios none FP "(^| |,|[(])(f[tsa]?[0-9]+|v[0-9]+)([,) ]|$)|^(fl[hwdq]|fs[hwdq]|fmv|fcvt|fadd|fmul|fsub|fdiv|fsqrt|fn?madd|fn?msub|feq|flt|fle|fclass|fsgnj|fmin|fmax|frcsr|fscsr|frflags|fsflags|frrm|fsrm|v[a-z])")
+kelo_arch(riscv64 TRIPLET riscv64-linux-gnu QEMU qemu-riscv64 FLAGS -mno-relax CLANG -gdwarf-4 SAVE_AREA 16 KERNEL -mabi=lp64 -fno-asynchronous-unwind-tables -fno-unwind-tables KERNEL_GCC -march=rv64imac_zicsr_zifencei KERNEL_CLANG -march=rv64imac DEBIAN riscv64 LINUX13 riscv64 LINUX source IMAGE arch/riscv/boot/Image KBUILD riscv BOOT qemu-system-riscv64 -M virt CONSOLE ttyS0 BOARD qemu-system-riscv64 -M virt -bios none FP "(^| |,|[(])(f[tsa]?[0-9]+|v[0-9]+)([,) ]|$)|^(fl[hwdq]|fs[hwdq]|fmv|fcvt|fadd|fmul|fsub|fdiv|fsqrt|fn?madd|fn?msub|feq|flt|fle|fclass|fsgnj|fmin|fmax|frcsr|fscsr|frflags|fsflags|frrm|fsrm|v[a-z])")
 kelo_arch(s390x TRIPLET s390x-linux-gnu QEMU qemu-s390x FLAGS -msoft-float SAVE_AREA 160 DEBIAN s390x LINUX s390x LINUX13 s390x KBUILD s390 BOOT qemu-system-s390x -M s390-ccw-virtio -cpu max CONSOLE ttysclp0 FP "%[fv][0-9]+")
 kelo_arch(mips TRIPLET mips-linux-gnu QEMU qemu-mips IMPORTS _gp_disp SAVE_AREA 16 KERNEL -msoft-float -mno-abicalls -G0 KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST unattributed LINUX source IMAGE vmlinux KBUILD mips BOOT qemu-system-mips -M malta CONSOLE ttyS0 CPUS 1 BOARD qemu-system-mips -M malta FP "[$]f[0-9]+|^(lwc1|swc1|ldc1|sdc1|mtc1|mfc1|cfc1|ctc1|mthc1|mfhc1)")
