@@ -51,8 +51,12 @@ __attribute__((noinline)) void empty_bracket()
 __attribute__((noinline)) void measure(const Cell &c)
 {
 	paint_stack_below(*c.paint);
-	with_fn(*c.strategy,
-	        [&](auto fn) { bracket(fn, c.s.c_str(), c.set.c_str()); });
+	below_the_painter([&] {
+		with_fn(*c.strategy, [&](auto fn) {
+			bracket(fn, c.s.c_str(), c.set.c_str());
+		});
+	});
+	__asm__ volatile("");
 }
 
 void print_cells(const std::vector<Cell> &cells)
@@ -106,10 +110,12 @@ realtext_bracket(Fn fn, const Paint &paint,
 {
 	Fn volatile f = fn;
 	paint_stack_below(paint);
-	mark_begin();
-	for (const char *s : lines)
-		f(s, set);
-	mark_end();
+	below_the_painter([&] {
+		mark_begin();
+		for (const char *s : lines)
+			f(s, set);
+		mark_end();
+	});
 	__asm__ volatile("");
 }
 

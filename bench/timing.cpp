@@ -19,8 +19,12 @@ __attribute__((noinline)) void loop(benchmark::State &state, Fn f,
 	const char *s = c->s.c_str();
 	const char *set = c->set.c_str();
 	paint_stack_below(*c->paint);
-	for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores)
-		benchmark::DoNotOptimize(fn(s, set));
+	below_the_painter([&] {
+		// NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
+		for (auto _ : state)
+			benchmark::DoNotOptimize(fn(s, set));
+	});
+	__asm__ volatile("");
 }
 
 void run(benchmark::State &state, const Cell *c)

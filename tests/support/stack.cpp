@@ -23,16 +23,20 @@ Paint make_paint(std::string name, const std::vector<unsigned char> &pattern)
 	return p;
 }
 
-char *call_painted(const Paint &paint, const char *s, const char *charset)
+} // namespace
+
+char *call_painted(const Paint &paint, Search fn, const char *s,
+                   const char *charset)
 {
 	// Through a volatile pointer so the call cannot be folded or moved
 	// above the paint.
-	decltype(&kelons_strpbrk) volatile entry = kelons_strpbrk;
+	Search volatile entry = fn;
 	paint_stack_below(paint);
-	return entry(s, charset);
+	char *found = nullptr;
+	below_the_painter([&] { found = entry(s, charset); });
+	__asm__ volatile("");
+	return found;
 }
-
-} // namespace
 
 const Paint &paint_named(const char *name)
 {
@@ -91,10 +95,11 @@ char *strpbrk_on(const unsigned char *pattern, std::size_t n, const char *s,
 {
 	if (n == 0)
 		return kelons_strpbrk(s, charset);
-	return call_painted(make_paint("", {pattern, pattern + n}), s, charset);
+	return call_painted(make_paint("", {pattern, pattern + n}),
+	                    kelons_strpbrk, s, charset);
 }
 
 char *strpbrk_on(const Paint &paint, const char *s, const char *charset)
 {
-	return call_painted(paint, s, charset);
+	return call_painted(paint, kelons_strpbrk, s, charset);
 }

@@ -4,6 +4,8 @@
 #ifndef KELO_TESTS_SUPPORT_STACK_H
 #define KELO_TESTS_SUPPORT_STACK_H
 
+#include <lib/libkern/libkern.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,9 +22,27 @@ struct Paint {
 const std::vector<Paint> &paints();
 const Paint &paint_named(const char *name);
 
-// Paints the stack below the caller: the next call's frame starts out
-// holding the paint.
+// Paints the stack below the caller: a frame that the caller's next call
+// lowers by below_the_painter starts out holding the paint.
 void paint_stack_below(const Paint &paint);
+
+// Runs f from a stack lowered by more than the painter keeps at the top of
+// its own frame (saved registers, padding): a frame that starts where the
+// painter's did would begin with those bytes. Its caller must not tail-call
+// it, which would free the painted frame first.
+template <class F> __attribute__((noinline)) void below_the_painter(F f)
+{
+	unsigned char gap[64];
+	__asm__ volatile("" : : "r"(gap) : "memory");
+	f();
+	__asm__ volatile(""); // no tail call, which would give the gap back
+}
+
+// fn(s, charset), called where the bytes below the caller were just
+// painted: the callee's whole frame starts out holding the paint.
+using Search = char *__KELO_CALL (*)(const char *, const char *);
+char *call_painted(const Paint &paint, Search fn, const char *s,
+                   const char *charset);
 
 // kelons_strpbrk(s, charset), called where the bytes below the caller were
 // just painted with the pattern, repeated.

@@ -64,6 +64,34 @@ struct Case {
 	long at; // -1: no match
 };
 
+// A callee with tables where the routine keeps its own, at the top of its
+// frame: it answers s when every byte of them held fill[0]. (No global:
+// reaching one takes i686 a call, whose return address would land there.)
+char *__KELO_CALL probe(const char *s, const char *fill)
+{
+	// The empty asm is what "writes" it, which cppcheck cannot see.
+	// cppcheck-suppress constVariable
+	unsigned char tables[512];
+	__asm__ volatile("" : "=m"(tables));
+	for (const unsigned char b : tables)
+		if (b != static_cast<unsigned char>(fill[0]))
+			return nullptr;
+	return const_cast<char *>(s);
+}
+
+// The paint is what makes the other tests plant stale entries: the top of
+// the tables must not hold what a caller or the painter kept there.
+TEST(StackPaint, ReachesTheCalleesWholeFrame)
+{
+	const char *s = "s";
+	for (const char *name : {"zeros", "ones"}) {
+		SCOPED_TRACE(name);
+		const char fill[] = {
+		    static_cast<char>(paint_named(name).bytes[0]), '\0'};
+		EXPECT_EQ(call_painted(paint_named(name), probe, s, fill), s);
+	}
+}
+
 TEST_F(Strpbrk, ExamplesUnderEveryStackPaint)
 {
 	const Case cases[] = {
