@@ -32,9 +32,6 @@ FLOOR = {
     "riscv64": (5, "a step, and an add to index the table; bgeu compares and branches"),
     "mips": (6, "a step, an add to index the table, and sltu before the branch"),
 }
-# The goal: each architecture's floor (aarch64's fit lands a little above
-# its loop's 4, as the bench has always measured it).
-FLOOR_SLACK = {"aarch64": 0.13}
 # Per byte of s, 0xff stack, GCC, before the scan was taken to its floor: no
 # architecture may get worse.
 BEFORE_PER_BYTE = {"powerpc": 4, "x86_64": 5, "powerpc64": 6, "aarch64": 4.13,
@@ -196,7 +193,7 @@ def coef(t, st, p, i, data=None):
 
 
 def at_floor(t, v):
-    return v <= FLOOR[t][0] + FLOOR_SLACK.get(t, 0) + 0.005
+    return v <= FLOOR[t][0] + 0.005
 
 
 w("\n## kelo on every architecture (GCC; instructions per call)\n")
@@ -332,7 +329,7 @@ w("|---|---|---|")
 for t in targets:
     v = coef(t, "kelo", "ones", 1)
     w("| %s: a byte of s, 0xff stack, at the floor (%g) | %.2f | %s |" % (
-        t, FLOOR[t][0] + FLOOR_SLACK.get(t, 0), v, "yes" if at_floor(t, v) else "no"))
+        t, FLOOR[t][0], v, "yes" if at_floor(t, v) else "no"))
 for t in targets:
     v = coef(t, "kelo", "ones", 1)
     w("| %s: a byte of s, 0xff stack, no worse than before (%g) | %.2f | %s |" % (
