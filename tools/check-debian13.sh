@@ -3,8 +3,9 @@
 # Tries the README's two commands as a Debian 13 user would: a fresh Debian
 # 13 root (mmdebstrap, with git and make), this tree's HEAD cloned into it,
 # then make and make check there from nothing. Shared with the host are
-# only the kernel cache and the Debian packages downloaded, so that a
-# package is fetched once whatever the host.
+# only the kernel cache, at its own path (kernel trees built from source
+# name theirs), and the Debian packages downloaded, so that a package is
+# fetched once whatever the host.
 # Usage: tools/check-debian13.sh   (the root: build/debian13, made anew)
 set -eu
 cd "$(dirname "$0")/.."
@@ -45,11 +46,10 @@ unshare -m bash -c '
 	# mmdebstrap inside change its propagation.
 	mount --bind "$root" "$root" && mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
 		mount --rbind /sys "$root/sys" &&
-		mkdir -p "$root/root/.cache/kelo/linux" &&
-		mount --bind "$cache" "$root/root/.cache/kelo/linux" &&
+		mkdir -p "$root$cache" && mount --bind "$cache" "$root$cache" &&
 		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" || exit 1
 	exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-		CI="${CI:-}" TERM=dumb bash /root/run' - "$root" "$cache" 2>&1 | tee "$dir/log" |
+		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" bash /root/run' - "$root" "$cache" 2>&1 | tee "$dir/log" |
 	grep -E '^(debian13|check|kernel|installing|== [a-z]+: .*FAILED|FAILED|[0-9]+% tests passed)' 
 rc=${PIPESTATUS[0]}
 set -e
