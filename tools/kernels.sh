@@ -141,8 +141,16 @@ fetch() { # fetch DIR GEN DEBIAN FLAVOUR: a stock kernel of Debian GEN
 	ls "$dir"/root/boot/vmlinu[xz]-* >"$dir/image"
 	touch "$dir/complete"
 }
+here() { # here DIR: the tree DIR names lies in DIR as it is reached now
+	# (a cache reached at another path, as from a root, names trees that
+	# are not there)
+	case $(cat "$1/headers" 2>/dev/null) in
+	"$1"/*) [ -d "$(cat "$1/headers")" ] ;;
+	*) false ;;
+	esac
+}
 current() { # current DIR: a fetched kernel is there, unchanged
-	valid "$1" && [ -f "$1/generation" ] && [ -d "$(cat "$1/headers")" ]
+	valid "$1" && [ -f "$1/generation" ] && here "$1"
 }
 
 compiler() { # compiler DIR TRIPLET: the package of the GCC DIR's kernel names
@@ -242,7 +250,8 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	touch "$dir/complete"
 }
 built() { # built DIR ARCH TRIPLET: a built kernel is there, of today's key
-	[ -f "$1/complete" ] && [ -f "$1/generation" ] && [ "$(cat "$1/key")" = "$(key "$2" "$3")" ]
+	[ -f "$1/complete" ] && [ -f "$1/generation" ] && here "$1" &&
+		[ "$(cat "$1/key")" = "$(key "$2" "$3")" ]
 }
 wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
 	local i
