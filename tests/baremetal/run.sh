@@ -8,5 +8,5 @@
 # Usage: run.sh QEMU_SYSTEM MACHINE_ARGS... IMAGE
 set -u
 image=${*: -1}
-timeout 100 "${@:1:$#-1}" -nographic -no-reboot -nic none -icount shift=0 \
+timeout -k 10 100 "${@:1:$#-1}" -nographic -no-reboot -nic none -icount shift=0 \
 	-kernel "$image" </dev/null | tr -d '\r'

@@ -126,10 +126,13 @@ cp "$mod/kelo.ko" "$tmp/initramfs/kelo.ko"
 # loglevel=5 puts warnings on the console too. Any oops, warning or soft
 # lockup panics, and a panic powers off; a hang ends at the timeout.
 read -r -a qemu <<<"$boot"
-# A kernel has 150 s to start init, which says so at once, and 300 s in all.
+# A kernel has 150 s to start init, which says so at once, and 300 s in all;
+# an emulator that then ignores the signal is killed 10 s later.
 boot() {
 	local pid i
-	timeout 300 "${qemu[@]}" -m 1024 -smp "$cpus" -nographic -no-reboot -nic none \
+	stalled=""
+	: >"$tmp/console.raw"
+	timeout -k 10 300 "${qemu[@]}" -m 1024 -smp "$cpus" -nographic -no-reboot -nic none \
 		-kernel "$(cat "$cache/image")" -initrd "$tmp/initramfs.cpio" \
 		-append "console=$console loglevel=5 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1 $append" \
 		</dev/null >"$tmp/console.raw" 2>&1 &
@@ -140,6 +143,20 @@ boot() {
 		sleep 1
 	done
 	grep -q -a '^init: started' "$tmp/console.raw" || kill "$pid" 2>/dev/null
+	# Init powers off as soon as it has said how insmod went: a guest still
+	# up 60 s later has stalled in the emulator's power-off (s390x, on two
+	# busy cores), after the module's verdict.
+	while kill -0 "$pid" 2>/dev/null && ! grep -q -a '^init: insmod' "$tmp/console.raw"; do
+		sleep 1
+	done
+	for ((i = 0; i < 60; i++)); do
+		kill -0 "$pid" 2>/dev/null || break
+		sleep 1
+	done
+	if kill -0 "$pid" 2>/dev/null; then
+		stalled=1
+		kill "$pid"
+	fi
 	wait "$pid"
 	status=$?
 	tr -d '\r' <"$tmp/console.raw" >"$tmp/console.log"
@@ -151,10 +168,18 @@ if ! grep -q '^init: started' "$tmp/console.log"; then
 	retried="; retried: the first boot never ran init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log" || echo "QEMU exited $status")"
 	echo "${retried#; }"
 	boot
+elif [ -n "$stalled" ]; then
+	retried="; retried: the first boot stalled after init's last line"
+	echo "${retried#; }"
+	boot
 fi
 grep -E 'kelo|init:|BUG|Oops|WARNING|panic|Unknown|unsupported|Call Trace' "$tmp/console.log" | head -n 40
 
-[ "$status" -eq 0 ] || fail "QEMU exited $status (124: a hang; 143: init never started)"
+if [ -n "$stalled" ]; then
+	fail "the guest stalled after init's last line, twice"
+elif [ "$status" -ne 0 ]; then
+	fail "QEMU exited $status (124: a hang; 143: init never started)"
+fi
 if ! grep -q '^init: insmod ok$' "$tmp/console.log"; then
 	fail "insmod: $(grep -m1 '^init: insmod' "$tmp/console.log"): $(grep -E '^(\[ *[0-9.]+\] )?kelo: ' "$tmp/console.log" | grep -m1 -v 'taints kernel')"
 	[ "$planted" = load ] && plant_caught
