@@ -64,14 +64,6 @@ struct Case {
 	long at; // -1: no match
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-constexpr bool address_sanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool address_sanitizer = false;
-#endif
-
 // A callee with tables where the routine keeps its own, at the top of its
 // frame: it answers s when every byte of them held fill[0]. (No global:
 // reaching one takes i686 a call, whose return address would land there.)
@@ -91,9 +83,11 @@ char *__KELO_CALL probe(const char *s, const char *fill)
 // the tables must not hold what a caller or the painter kept there.
 TEST(StackPaint, ReachesTheCalleesWholeFrame)
 {
-	if (address_sanitizer)
-		GTEST_SKIP() << "AddressSanitizer lays out frames of its own "
-		                "(redzones, headers, a fake stack)";
+#ifdef KELO_TEST_ASAN
+	GTEST_SKIP()
+	    << "AddressSanitizer lays out frames of its own (redzones, "
+	       "headers, a fake stack)";
+#endif
 	const char *s = "s";
 	for (const char *name : {"zeros", "ones"}) {
 		SCOPED_TRACE(name);
