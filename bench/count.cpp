@@ -50,13 +50,11 @@ __attribute__((noinline)) void empty_bracket()
 // The bracket's frame and the callee's lie in the painted stack.
 __attribute__((noinline)) void measure(const Cell &c)
 {
-	paint_stack_below(*c.paint);
-	below_the_painter([&] {
+	run_painted(*c.paint, [&] {
 		with_fn(*c.strategy, [&](auto fn) {
 			bracket(fn, c.s.c_str(), c.set.c_str());
 		});
 	});
-	__asm__ volatile("");
 }
 
 void print_cells(const std::vector<Cell> &cells)
@@ -109,14 +107,12 @@ realtext_bracket(Fn fn, const Paint &paint,
                  const std::vector<const char *> &lines, const char *set)
 {
 	Fn volatile f = fn;
-	paint_stack_below(paint);
-	below_the_painter([&] {
+	run_painted(paint, [&] {
 		mark_begin();
 		for (const char *s : lines)
 			f(s, set);
 		mark_end();
 	});
-	__asm__ volatile("");
 }
 
 void realtext(const char *path)

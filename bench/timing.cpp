@@ -18,13 +18,11 @@ __attribute__((noinline)) void loop(benchmark::State &state, Fn f,
 	Fn volatile fn = f;
 	const char *s = c->s.c_str();
 	const char *set = c->set.c_str();
-	paint_stack_below(*c->paint);
-	below_the_painter([&] {
+	run_painted(*c->paint, [&] {
 		// NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
 		for (auto _ : state)
 			benchmark::DoNotOptimize(fn(s, set));
 	});
-	__asm__ volatile("");
 }
 
 void run(benchmark::State &state, const Cell *c)

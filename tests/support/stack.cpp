@@ -31,10 +31,8 @@ char *call_painted(const Paint &paint, Search fn, const char *s,
 	// Through a volatile pointer so the call cannot be folded or moved
 	// above the paint.
 	Search volatile entry = fn;
-	paint_stack_below(paint);
 	char *found = nullptr;
-	below_the_painter([&] { found = entry(s, charset); });
-	__asm__ volatile("");
+	run_painted(paint, [&] { found = entry(s, charset); });
 	return found;
 }
 

@@ -22,20 +22,28 @@ struct Paint {
 const std::vector<Paint> &paints();
 const Paint &paint_named(const char *name);
 
-// Paints the stack below the caller: a frame that the caller's next call
-// lowers by below_the_painter starts out holding the paint.
+// Paints the stack below the caller.
 void paint_stack_below(const Paint &paint);
 
 // Runs f from a stack lowered by more than the painter keeps at the top of
 // its own frame (saved registers, padding): a frame that starts where the
-// painter's did would begin with those bytes. Its caller must not tail-call
-// it, which would free the painted frame first.
+// painter's did would begin with those bytes.
 template <class F> __attribute__((noinline)) void below_the_painter(F f)
 {
 	unsigned char gap[64];
 	__asm__ volatile("" : : "r"(gap) : "memory");
 	f();
 	__asm__ volatile(""); // no tail call, which would give the gap back
+}
+
+// Paints the stack, then runs f where the frames of what it calls start out
+// holding the paint.
+template <class F>
+__attribute__((noinline)) void run_painted(const Paint &paint, F f)
+{
+	paint_stack_below(paint);
+	below_the_painter(f);
+	__asm__ volatile(""); // no tail call: this frame is what was painted
 }
 
 // fn(s, charset), called where the bytes below the caller were just
