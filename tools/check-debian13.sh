@@ -6,15 +6,25 @@
 # only the kernel cache, at its own path (kernel trees built from source
 # name theirs), and the Debian packages downloaded, so that a package is
 # fetched once whatever the host.
-# Usage: tools/check-debian13.sh   (the root: build/debian13, made anew)
+# Usage: tools/check-debian13.sh   (the root: build/debian13, made anew,
+# removed once passed)
 set -eu
 cd "$(dirname "$0")/.."
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
 dir=$PWD/build/debian13
 root=$dir/root
 start=$SECONDS
-# A root left mounted by a run that was killed goes with its namespace.
-rm -rf "$dir"
+# The root's mounts live in the namespace of the run that made them, so
+# none should show here; if one does, removing the root would reach into
+# what it mounts (the kernel cache).
+remove() {
+	if findmnt -rn -o TARGET | grep -qF "$dir/"; then
+		echo "debian13: FAILED: $dir still has mounts; not removing it"
+		exit 1
+	fi
+	rm -rf "$1"
+}
+remove "$dir"
 mkdir -p "$dir" "$cache/debs13/partial"
 sources=$(bash tools/sources.sh 13)
 mapfile -t sources <<<"$sources"
@@ -54,5 +64,12 @@ unshare -m bash -c '
 rc=${PIPESTATUS[0]}
 set -e
 echo "debian13: root made in $made s; all in $((SECONDS - start)) s; log: $dir/log"
-[ "$rc" -eq 0 ] || { echo "debian13: FAILED (see $dir/log)"; exit 1; }
+if [ "$rc" -ne 0 ]; then
+	# A CI clone may be gone before anyone reads the log.
+	tail -n 5 "$dir/log" | sed 's/^/debian13: | /'
+	echo "debian13: FAILED (see $dir/log)"
+	exit 1
+fi
+# Made anew by every run: its gigabytes are not kept.
+remove "$root"
 echo "debian13: passed"

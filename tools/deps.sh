@@ -129,7 +129,15 @@ get() { # get: the packages of need, then need is empty
 		apt-cache show "$p" >/dev/null 2>&1 || lacks+=("$p")
 	done
 	[ ${#lacks[@]} -eq 0 ] || { echo "${release:-this release} has no package ${lacks[*]}" >&2; exit 1; }
-	apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+	# dpkg's own reason (a full disk, a failed script) goes to stdout.
+	local log
+	log=$(mktemp)
+	if ! apt-get install -y -qq --no-install-recommends "${need[@]}" >"$log" 2>&1; then
+		echo "installing on ${release:-this release} failed: $(grep -m 1 -E '^(dpkg: |E: )' -A 1 "$log" | tr '\n' ' ')" >&2
+		rm -f "$log"
+		exit 1
+	fi
+	rm -f "$log"
 	need=()
 }
 get
