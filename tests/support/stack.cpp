@@ -44,7 +44,8 @@ const Paint &paint_named(const char *name)
 	std::abort();
 }
 
-__attribute__((noinline)) void paint_stack_below(const Paint &paint)
+__attribute__((noinline)) void
+stack_detail::paint_stack_below(const Paint &paint)
 {
 	unsigned char frame[depth];
 	std::memcpy(frame, paint.bytes.data(), depth);

@@ -22,6 +22,8 @@ struct Paint {
 const std::vector<Paint> &paints();
 const Paint &paint_named(const char *name);
 
+namespace stack_detail
+{
 // Paints the stack below the caller.
 void paint_stack_below(const Paint &paint);
 
@@ -35,14 +37,15 @@ template <class F> __attribute__((noinline)) void below_the_painter(F f)
 	f();
 	__asm__ volatile(""); // no tail call, which would give the gap back
 }
+} // namespace stack_detail
 
 // Paints the stack, then runs f where the frames of what it calls start out
 // holding the paint.
 template <class F>
 __attribute__((noinline)) void run_painted(const Paint &paint, F f)
 {
-	paint_stack_below(paint);
-	below_the_painter(f);
+	stack_detail::paint_stack_below(paint);
+	stack_detail::below_the_painter(f);
 	__asm__ volatile(""); // no tail call: this frame is what was painted
 }
 
