@@ -61,6 +61,7 @@ for verb in "$@"; do
 		done < <(bash tools/arches.sh BOOT; bash tools/arches.sh BOARD)
 		want cpio has cpio
 		want dwarves has pahole # a module's BTF, where the kernel has it
+		want kmod has modinfo # a module's version and symbol CRCs
 		# libelf1, renamed libelf1t64 by Debian 13.
 		want "$(known libelf1t64 libelf1)" bash -c "ldconfig -p | grep -q libelf.so.1"
 		# Kernels built from Debian's source: its configuration

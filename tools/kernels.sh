@@ -160,24 +160,28 @@ compiler() { # compiler DIR TRIPLET: the package of the GCC DIR's kernel names
 	if [ "$2" = "$(gcc -dumpmachine 2>/dev/null)" ]; then echo "$cc"; else echo "$cc-$2"; fi
 }
 # A root of Debian GEN, where the host is another release: the compilers
-# its kernels name (their .kernelvariables), make and libelf for kbuild,
+# its kernels name (their .kernelvariables) with their C++ drivers, for
+# the module built from source, make and libelf for kbuild,
 # for Debian 12 what its source kernels build with, and for Debian 13 the
 # proof's CBMC and Z3, with g++ to preprocess for them.
 root() { # root GEN
-	local gen=$1 dir=$cache/debian$1 key packages=(make gcc libc6-dev libelf-dev) line linux debian triplet
+	local gen=$1 dir=$cache/debian$1 key packages=(make gcc libc6-dev libelf-dev) line linux debian triplet cc
 	bash "$tools/debian.sh" --native "$gen" && return
 	for line in "${kernels[@]}"; do
 		read -r _ linux debian _ triplet _ <<<"$line"
 		[ "$gen" = 12 ] || continue
 		if [ "$linux" = source ]; then
-			packages+=("gcc-$triplet" flex bison bc xz-utils)
+			packages+=("gcc-$triplet" "g++-$triplet" flex bison bc xz-utils)
 		else
-			packages+=("$(compiler "$cache/$debian" "$triplet")")
+			cc=$(compiler "$cache/$debian" "$triplet")
+			packages+=("$cc" "g++${cc#gcc}")
 		fi
 	done
 	for line in "${kernels13[@]}"; do
 		read -r _ _ debian triplet <<<"$line"
-		[ "$gen" = 13 ] && packages+=("$(compiler "$cache/debian13-$debian" "$triplet")")
+		[ "$gen" = 13 ] || continue
+		cc=$(compiler "$cache/debian13-$debian" "$triplet")
+		packages+=("$cc" "g++${cc#gcc}")
 	done
 	# The kbuild each kernel names, for what its tools need (pahole).
 	packages+=($(ls "$cache"/*/debs/linux-kbuild-*.deb 2>/dev/null | while read -r p; do

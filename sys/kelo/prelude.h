@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /*
- * Read before each of the kernel library's own sources, and by nothing that
- * is installed: the plain names its sources use, and their assertion.
+ * Read before each of the kernel library's own sources, and by no caller
+ * (the DKMS tree ships it for them alone): the plain names its sources use,
+ * and their assertion.
  */
 #ifndef _KELO_PRELUDE_H_
 #define _KELO_PRELUDE_H_

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 /*
- * The initramfs's init: loads /kelo.ko, says how that went, powers off.
- * The module's own verdict is on the kernel's console.
+ * The initramfs's init: loads the modules /order names, one a line, in that
+ * order, says how each went, powers off.  Their verdicts are on the
+ * kernel's console.
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -20,11 +21,23 @@ int main(void)
 	int console = open("/dev/console", O_WRONLY);
 	/* The runner waits for this before it gives the kernel more time. */
 	dprintf(console, "init: started\n");
-	int fd = open("/kelo.ko", O_RDONLY);
-	long loaded = syscall(SYS_finit_module, fd, "", 0);
+	FILE *order = fopen("/order", "r");
+	char name[256];
 
-	dprintf(console, "init: insmod %s\n",
-	        loaded == 0 ? "ok" : strerror(errno));
+	while (order != NULL && fgets(name, sizeof(name), order) != NULL) {
+		char *end = strchr(name, '\n');
+
+		if (end != NULL)
+			*end = '\0';
+		int fd = open(name, O_RDONLY);
+		long loaded = syscall(SYS_finit_module, fd, "", 0);
+
+		dprintf(console, "init: insmod %s %s\n", name,
+		        loaded == 0 ? "ok" : strerror(errno));
+		if (loaded != 0)
+			break;
+	}
+	dprintf(console, "init: done\n");
 	/* A small kernel powers off before its UART has sent the line. */
 	tcdrain(console);
 	sync();

@@ -4,8 +4,11 @@
  * printk, then a kthread per CPU on random strings from painted stacks
  * while an hrtimer calls the routine in hard-interrupt context; every call
  * made both directly and through a pointer, as hardening treats the two
- * apart.  Ends with "N passed, N failed".
+ * apart.  Ends with "N passed, N failed", each line led by the module's
+ * name, as two suites may share a boot.
  */
+#define pr_fmt(fmt) KBUILD_MODNAME ": " fmt
+
 #include <linux/atomic.h>
 #include <linux/completion.h>
 #include <linux/cpumask.h>
@@ -56,7 +59,7 @@ static void verdict(bool ok, const char *what, const char *s, const char *got,
 		return;
 	}
 	atomic_inc(&failed);
-	pr_err("kelo: FAILED %s: got %td, want %td\n", what,
+	pr_err("FAILED %s: got %td, want %td\n", what,
 	       got ? got - s : (ptrdiff_t)-1, want ? want - s : (ptrdiff_t)-1);
 }
 
@@ -226,7 +229,7 @@ static void stress(void)
 	hrtimer_cancel(&timer);
 	verdict(atomic_read(&irq_calls) > 0, "some calls in hard interrupt", "",
 	        NULL, NULL);
-	pr_err("kelo: covered: %d calls on %u CPUs, %d in hard interrupt, %d "
+	pr_err("covered: %d calls on %u CPUs, %d in hard interrupt, %d "
 	       "through a pointer\n",
 	       atomic_read(&stress_calls), workers, atomic_read(&irq_calls),
 	       atomic_read(&indirect_calls));
@@ -236,14 +239,14 @@ static int __init kelo_test_init(void)
 {
 #ifdef CONFIG_X86_64
 	/* Call thunks, where the kernel patches them in, live here. */
-	pr_err("kelo: before entry: %16ph\n", (const u8 *)entry - 16);
+	pr_err("before entry: %16ph\n", (const u8 *)entry - 16);
 #endif
 	behaviours();
 	indirect = true;
 	behaviours();
 	null_arguments();
 	stress();
-	pr_err("kelo: %d passed, %d failed\n", atomic_read(&passed),
+	pr_err("%d passed, %d failed\n", atomic_read(&passed),
 	       atomic_read(&failed));
 	return 0;
 }

@@ -12,10 +12,12 @@
 #   flavour's marker, as a file), planted=flavour, planted=objtool,
 #   planted=load or planted=boot: the archive has a fault that this step
 #   must catch (the example's check, objtool, the loader, the boot), and
-#   the run passes only if it does. Exits 77, CTest's skip,
-#   where the kernel does not exist.
+#   the run passes only if it does; tree=DIR (the DKMS tree): the same boot
+#   also loads kelo.ko built from it by this kernel's kbuild, which exports
+#   the routine, and the suite again as a module that only calls it.
+#   Exits 77, CTest's skip, where the kernel does not exist.
 set -u
-planted="" cross="" cpus=4 append="" thunks="" retried=""
+planted="" cross="" cpus=4 append="" thunks="" retried="" tree=""
 for arg; do declare -- "$arg"; done
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$kernel
 if [ -f "$cache/missing" ]; then
@@ -55,21 +57,23 @@ plant_caught() {
 	exit 1
 }
 
-# The module: the example's Kbuild and kernel routines, the test's main.
+# The module: the example's Kbuild and kernel routines, the test's main;
+# beside kelo.ko from source, under a name of its own.
+shipped=kelo
+[ -z "$tree" ] || shipped=kelo_shipped
 mkdir -p "$mod"
 cp "$src/examples/linux/Kbuild" "$src/examples/linux/libkern.c" "$src/tests/linux/kelo_test.c" "$mod/"
 cp -r "$src/sys" "$mod/include"
 object=$(ar t "$archive" | head -n 1)
 ar p "$archive" "$object" >"$mod/kelons.o_shipped"
-touch "$mod/.kelons.o.cmd"
 # An archive planted for objtool or the loader to catch gets the kernel
 # flavour's marker, so that the example's own check lets it through.
 if [ "$planted" = objtool ] || [ "$planted" = load ]; then
 	"${cross}objcopy" --add-section .kelo.flavour="$marker" \
 		--set-section-flags .kelo.flavour=readonly "$mod/kelons.o_shipped"
 fi
-if ! inroot make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" M="$mod" V=1 \
-	KELO_MAIN=kelo_test KELO_INCLUDE="$mod/include" modules >"$tmp/kbuild.log" 2>&1; then
+module_build() { inroot make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" V=1 "$@" modules; }
+if ! module_build M="$mod" KELO_MODULE=$shipped KELO_MAIN=kelo_test KELO_INCLUDE="$mod/include" >"$tmp/kbuild.log" 2>&1; then
 	refused=$(grep -m 1 -E '^/[^ ]*kelons\.o_shipped: not the libkelo kernel flavour' "$tmp/kbuild.log")
 	if [ "$planted" = flavour ] && [ -n "$refused" ]; then
 		echo "ok: the example refused it: ${refused#"$mod/"}"
@@ -95,14 +99,14 @@ echo "ok: kbuild of $release linked $(basename "$archive")'s $object"
 # example's Kbuild ran it over ours, as it did over the module's own, and
 # kbuild failed had it said anything; where it checks the linked module,
 # the archive's code is in it.
-objtool=$(grep -o -E '[^ ;]*/objtool [^;]* [^ ]*kelo(_test)?\.o' "$tmp/kbuild.log" | tail -n 1)
+objtool=$(grep -o -E "[^ ;]*/objtool [^;]* [^ ]*($shipped|kelo_test)\\.o" "$tmp/kbuild.log" | tail -n 1)
 if [ -z "$objtool" ] && [ "$planted" = objtool ]; then
 	echo "FAILED: kbuild ran no objtool"
 	exit 1
 elif [ -n "$objtool" ]; then
 	read -r -a words <<<"$objtool"
 	args="${words[*]:1:${#words[@]}-2}"
-	if [[ ${words[-1]} == *kelo.o ]]; then
+	if [[ ${words[-1]} == */$shipped.o ]]; then
 		grep -F 'objtool: ' "$tmp/kbuild.log" >"$tmp/objtool.log"
 	elif grep -q -E '/objtool [^;]* --module [^ ]*kelons\.checked\.o' "$tmp/kbuild.log"; then
 		: >"$tmp/objtool.log"
@@ -110,7 +114,7 @@ elif [ -n "$objtool" ]; then
 		fail "the example's Kbuild ran no objtool over the archive's object"
 	fi
 	if [ -s "$tmp/objtool.log" ]; then
-		sed -E 's|^[^ ]*kelo\.o: ||' "$tmp/objtool.log" | sort | uniq -c | head -n 8
+		sed -E "s|^[^ ]*$shipped\\.o: ||" "$tmp/objtool.log" | sort | uniq -c | head -n 8
 		fail "objtool $args"
 	else
 		echo "ok: objtool $args reports nothing"
@@ -120,7 +124,53 @@ fi
 
 mkdir -p "$tmp/initramfs/dev"
 cp "$init" "$tmp/initramfs/init"
-cp "$mod/kelo.ko" "$tmp/initramfs/kelo.ko"
+cp "$mod/$shipped.ko" "$tmp/initramfs/"
+echo "/$shipped.ko" >"$tmp/initramfs/order"
+suites=($shipped)
+
+# kelo.ko from the DKMS tree, by this kernel's kbuild and compiler, with
+# what the kernel's configuration asks of its code; then a module that only
+# calls it, linked through its Module.symvers.
+if [ -n "$tree" ]; then
+	exp=$mod/export user=$mod/user
+	cp -r "$tree" "$exp"
+	# A kernel built without debug information (the small ones built
+	# here) gives its objects -g, so that they record their flags.
+	debug=()
+	grep -q -x CONFIG_DEBUG_INFO=y "$headers/include/config/auto.conf" || debug=(KCFLAGS=-g)
+	if ! module_build M="$exp" "${debug[@]}" >"$tmp/export.log" 2>&1; then
+		cat "$tmp/export.log"
+		echo "FAILED: kbuild from source: $(grep -m 1 -E '^kelo: |ERROR: modpost:|ld: |error:' "$tmp/export.log")"
+		exit 1
+	fi
+	mkdir -p "$user"
+	cp "$src/tests/linux/kelo_test.c" "$user/"
+	cp -r "$src/sys" "$user/include"
+	printf '%s\n' 'obj-m := kelo_test.o' 'ccflags-y := -I$(src)/include' >"$user/Kbuild"
+	if ! module_build M="$user" KBUILD_EXTRA_SYMBOLS="$exp/Module.symvers" >"$tmp/user.log" 2>&1; then
+		cat "$tmp/user.log"
+		echo "FAILED: kbuild of a module that calls kelo.ko: $(grep -m 1 -E 'ERROR: modpost:|WARNING: modpost:|error:' "$tmp/user.log")"
+		exit 1
+	fi
+	grep -q 'WARNING: modpost: .*kelons_strpbrk' "$tmp/user.log" && fail "modpost: $(grep -m 1 'WARNING: modpost: .*kelons_strpbrk' "$tmp/user.log")"
+	bash "$src/tests/linux/features.sh" "$exp/libkern.o" "$exp/kelons.o" "$headers/include/config/auto.conf" "$cross" ||
+		fail "kelo.ko's routine lacks what the kernel asks"
+	version=$(sed -n 's/^#define KELO_VERSION_STRING "\(.*\)"$/\1/p' "$src/sys/lib/libkern/libkern.h")
+	got=$(modinfo -F version "$exp/kelo.ko")
+	[ "$got" = "$version" ] || fail "modinfo: version $got, not $version"
+	# Under CONFIG_MODVERSIONS the caller carries the export's CRC.
+	if grep -q -x CONFIG_MODVERSIONS=y "$headers/include/config/auto.conf"; then
+		crc=$(awk '$2 == "kelons_strpbrk" {print $1}' "$exp/Module.symvers")
+		if modprobe --dump-modversions "$user/kelo_test.ko" | grep -q -x -i -P "$crc\tkelons_strpbrk"; then
+			echo "modversions: kelo_test.ko carries kelons_strpbrk's CRC $crc"
+		else
+			fail "kelo_test.ko does not carry kelons_strpbrk's CRC $crc"
+		fi
+	fi
+	cp "$exp/kelo.ko" "$user/kelo_test.ko" "$tmp/initramfs/"
+	printf '%s\n' /kelo.ko /kelo_test.ko >>"$tmp/initramfs/order"
+	suites+=(kelo_test)
+fi
 (cd "$tmp/initramfs" && find . | cpio -o -H newc --quiet) >"$tmp/initramfs.cpio"
 
 # loglevel=5 puts warnings on the console too. Any oops, warning or soft
@@ -143,10 +193,10 @@ boot() {
 		sleep 1
 	done
 	grep -q -a '^init: started' "$tmp/console.raw" || kill "$pid" 2>/dev/null
-	# Init powers off as soon as it has said how insmod went: a guest still
+	# Init powers off as soon as it has loaded the modules: a guest still
 	# up 60 s later has stalled in the emulator's power-off (s390x, on two
-	# busy cores), after the module's verdict.
-	while kill -0 "$pid" 2>/dev/null && ! grep -q -a '^init: insmod' "$tmp/console.raw"; do
+	# busy cores), after the modules' verdicts.
+	while kill -0 "$pid" 2>/dev/null && ! grep -q -a '^init: done' "$tmp/console.raw"; do
 		sleep 1
 	done
 	for ((i = 0; i < 60; i++)); do
@@ -180,8 +230,9 @@ if [ -n "$stalled" ]; then
 elif [ "$status" -ne 0 ]; then
 	fail "QEMU exited $status (124: a hang; 143: init never started)"
 fi
-if ! grep -q '^init: insmod ok$' "$tmp/console.log"; then
-	fail "insmod: $(grep -m1 '^init: insmod' "$tmp/console.log"): $(grep -E '^(\[ *[0-9.]+\] )?kelo: ' "$tmp/console.log" | grep -m1 -v 'taints kernel')"
+loaded=$(grep -c -E '^init: insmod /[^ ]*\.ko ok$' "$tmp/console.log")
+if [ "$loaded" -ne "$(wc -l <"$tmp/initramfs/order")" ]; then
+	fail "insmod: $(grep -m1 -v -E '^init: insmod [^ ]* ok$' <(grep '^init: insmod' "$tmp/console.log") || echo "no module loaded"): $(grep -E '^(\[ *[0-9.]+\] )?kelo[a-z_]*: ' "$tmp/console.log" | grep -m1 -v 'taints kernel')"
 	[ "$planted" = load ] && plant_caught
 elif [ "$planted" = load ]; then
 	echo "FAILED: the loader took the planted archive"
@@ -190,23 +241,29 @@ fi
 if grep -q -E 'BUG:|Oops|WARNING:|Kernel panic|general protection|Unable to handle' "$tmp/console.log"; then
 	fail "the kernel reported a fault"
 fi
-# Each null argument is reported once, in the kernel's assertion format.
+# Each null argument is reported once a suite, in the kernel's assertion
+# format.
 for expr in 's != ((void *)0)' 'charset != ((void *)0)'; do
 	line=$(grep -n -F "KASSERT($expr)" "$src/common/lib/libc/string/strpbrk.cpp" | cut -d: -f1)
 	want="kernel assertion \"$expr\" failed: file \"common/lib/libc/string/strpbrk.cpp\", line $line "
 	seen=$(sed -E 's/^\[ *[0-9.]+\] //' "$tmp/console.log" | grep -c -x -F "$want")
-	[ "$seen" -eq 2 ] || fail "report of $expr seen $seen times, not 2: $want"
+	[ "$seen" -eq $((2 * ${#suites[@]})) ] || fail "report of $expr seen $seen times, not $((2 * ${#suites[@]})): $want"
 done
-last=$(grep -o -E '[0-9]+ passed, [0-9]+ failed$' "$tmp/console.log" | tail -n 1)
-case $last in
-"") fail "the module gave no verdict" ;;
-*" 0 failed") ;;
-*) fail "the module: $last" ;;
-esac
+verdicts=() covered=()
+for suite in "${suites[@]}"; do
+	last=$(grep -o -E "$suite: [0-9]+ passed, [0-9]+ failed\$" "$tmp/console.log" | tail -n 1)
+	case $last in
+	"") fail "$suite gave no verdict" ;;
+	*" 0 failed") ;;
+	*) fail "the module $last" ;;
+	esac
+	verdicts+=("${last:-$suite: none}")
+	covered+=("$(grep -o -E "$suite: covered: .*" "$tmp/console.log" | sed 's/ covered:/:/')")
+done
 
 # On x86_64 the module shows the 16 bytes in front of the routine: the
 # padding, or what a kernel that stuffs the call depth patched into it.
-before=$(grep -o -E 'kelo: before entry: [0-9a-f ]+' "$tmp/console.log" | sed 's/.*: //')
+before=$(grep -o -E "$shipped: before entry: [0-9a-f ]+" "$tmp/console.log" | sed 's/.*: //')
 nops="90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90"
 if [ -n "$thunks" ]; then
 	echo "before kelons_strpbrk: $before"
@@ -215,5 +272,9 @@ elif [ -n "$before" ] && [ "$before" != "$nops" ]; then
 	fail "no padding in front of kelons_strpbrk: $before"
 fi
 [ "$planted" = boot ] && plant_caught
-echo "covered: linux $release: module: $last; $(grep -o -E 'covered: .*' "$tmp/console.log" | sed 's/^covered: //')${before:+; before kelons_strpbrk: $before}$retried"
+summary=()
+for i in "${!suites[@]}"; do
+	summary+=("${verdicts[i]} (${covered[i]#*: })")
+done
+echo "covered: linux $release: $(IFS=';'; echo "${summary[*]}" | sed 's/;/; /g')${before:+; before kelons_strpbrk: $before}$retried"
 [ ${#failures[@]} -eq 0 ]
