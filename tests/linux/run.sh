@@ -73,7 +73,11 @@ if [ "$planted" = objtool ] || [ "$planted" = load ]; then
 		--set-section-flags .kelo.flavour=readonly "$mod/kelons.o_shipped"
 fi
 module_build() { inroot make -C "$headers" ARCH="$kbuild" CROSS_COMPILE="$cross" V=1 "$@" modules; }
-if ! module_build M="$mod" KELO_MODULE=$shipped KELO_MAIN=kelo_test KELO_INCLUDE="$mod/include" >"$tmp/kbuild.log" 2>&1; then
+# A kernel built without debug information (the small ones built here)
+# gives the objects compared -g, so that they record their flags.
+debug=()
+[ -z "$tree" ] || grep -q -x CONFIG_DEBUG_INFO=y "$headers/include/config/auto.conf" || debug=(KCFLAGS=-g)
+if ! module_build M="$mod" "${debug[@]}" KELO_MODULE=$shipped KELO_MAIN=kelo_test KELO_INCLUDE="$mod/include" >"$tmp/kbuild.log" 2>&1; then
 	refused=$(grep -m 1 -E '^/[^ ]*kelons\.o_shipped: not the libkelo kernel flavour' "$tmp/kbuild.log")
 	if [ "$planted" = flavour ] && [ -n "$refused" ]; then
 		echo "ok: the example refused it: ${refused#"$mod/"}"
@@ -128,16 +132,19 @@ cp "$mod/$shipped.ko" "$tmp/initramfs/"
 echo "/$shipped.ko" >"$tmp/initramfs/order"
 suites=($shipped)
 
+# The shipped flavour against the flags Debian 12's kernel gives a C
+# object of the module (GCC, as the kernels are built, records them).
+if [ -n "$tree" ] && [ "$gen" = 12 ]; then
+	bash "$src/tests/linux/flavour-flags.sh" "$mod/libkern.o" "$mod/kelons.o_shipped" "$arch" "$cross" "$src/cmake/kernel-left-out.txt" ||
+		fail "the shipped flavour lacks what this kernel asks of every module"
+fi
+
 # kelo.ko from the DKMS tree, by this kernel's kbuild and compiler, with
 # what the kernel's configuration asks of its code; then a module that only
 # calls it, linked through its Module.symvers.
 if [ -n "$tree" ]; then
 	exp=$mod/export user=$mod/user
 	cp -r "$tree" "$exp"
-	# A kernel built without debug information (the small ones built
-	# here) gives its objects -g, so that they record their flags.
-	debug=()
-	grep -q -x CONFIG_DEBUG_INFO=y "$headers/include/config/auto.conf" || debug=(KCFLAGS=-g)
 	if ! module_build M="$exp" "${debug[@]}" >"$tmp/export.log" 2>&1; then
 		cat "$tmp/export.log"
 		echo "FAILED: kbuild from source: $(grep -m 1 -E '^kelo: |ERROR: modpost:|ld: |error:' "$tmp/export.log")"
