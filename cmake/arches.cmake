@@ -28,6 +28,9 @@
 #   KERNEL_PIC      its position-independent flag (-fno-pic: none)
 #   KERNEL_IMPORTS  its imports, where they are not IMPORTS (none: none)
 #   KERNEL_WRITABLE writable sections its flags add
+#   KERNEL_CALLER   what the kernel compiles its own code with that a caller
+#                   of the flavour must share, its calling convention: the
+#                   flags of kelo-kernel.pc and kelo::kernel
 #   DOTSYMS         1 where the kernel calls functions through code symbols
 #                   .<name> (64-bit PowerPC ELFv1): the flavour gets them
 #   KERNEL_TEST     how the user-space suite's verdict carries over: suite
@@ -50,7 +53,7 @@
 # A board that boots the bare-metal image (tests/baremetal/<arch>/):
 #   BOARD    the emulator and its machine
 kelo_arch(x86_64 TRIPLET x86_64-linux-gnu FLAGS -mno-red-zone -mgeneral-regs-only SAVE_AREA 16 KERNEL -fcf-protection=branch -fpatchable-function-entry=16,16 -fmin-function-alignment=16|-falign-functions=16 -fno-asynchronous-unwind-tables KERNEL_GCC -mfunction-return=thunk-extern -mindirect-branch=thunk-extern -mindirect-branch-register -mindirect-branch-cs-prefix -mharden-sls=all KERNEL_CLANG -mfunction-return=thunk-extern -mretpoline-external-thunk -mharden-sls=all KERNEL_IMPORTS __x86_return_thunk KERNEL_WRITABLE __patchable_function_entries KERNEL_TEST suite DEBIAN amd64 LINUX amd64 LINUX13 amd64 KBUILD x86 BOOT qemu-system-x86_64 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)" BELOW_SP "-(0x)?[0-9a-f]+[(]%rsp[,)]")
-kelo_arch(i686 TRIPLET i686-linux-gnu QEMU qemu-i386 FLAGS -mgeneral-regs-only IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 48 KERNEL -mregparm=3 -fno-asynchronous-unwind-tables KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST suite DEBIAN i386 LINUX 686-pae KBUILD x86 BOOT qemu-system-i386 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)")
+kelo_arch(i686 TRIPLET i686-linux-gnu QEMU qemu-i386 FLAGS -mgeneral-regs-only IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 48 KERNEL -mregparm=3 -fno-asynchronous-unwind-tables KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_CALLER -mregparm=3 KERNEL_TEST suite DEBIAN i386 LINUX 686-pae KBUILD x86 BOOT qemu-system-i386 CONSOLE ttyS0 FP "%[xyz]?mm[0-9]|%st|^f[a-z0-9]*( |$)")
 kelo_arch(powerpc TRIPLET powerpc-linux-gnu QEMU qemu-ppc PIC -fpic CLANG -msecure-plt IMPORTS _GLOBAL_OFFSET_TABLE_ SAVE_AREA 16 KERNEL -msoft-float -fno-asynchronous-unwind-tables KERNEL_GCC -ffixed-r2 -mno-readonly-in-sdata KERNEL_PIC -fno-pic KERNEL_IMPORTS none KERNEL_TEST unattributed LINUX source IMAGE vmlinux KBUILD powerpc BOOT qemu-system-ppc -M ppce500 CONSOLE ttyS0 BOARD qemu-system-ppc -M ppce500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|ev|efs|efd)")
 kelo_arch(powerpc64 TRIPLET powerpc64-linux-gnu QEMU qemu-ppc64 FLAGS -mno-altivec -mno-vsx IMPORTS .TOC. WRITABLE .opd .toc SAVE_AREA 64 KERNEL -fno-asynchronous-unwind-tables KERNEL_GCC -mcall-aixdesc KERNEL_CLANG -mlongcall DOTSYMS 1 KERNEL_TEST suite LINUX source IMAGE vmlinux KBUILD powerpc BOOT qemu-system-ppc64 -M ppce500 -cpu e5500 CONSOLE ttyS0 BOARD qemu-system-ppc64 -M ppce500 -cpu e5500 FP "^(f|lf|stf|mtfs|mffs|v|lv|stv|mtvscr|mfvscr|xs|xv|xx|lxv|stxv|lxs|stxs)")
 kelo_arch(aarch64 TRIPLET aarch64-linux-gnu QEMU qemu-aarch64 FLAGS -mgeneral-regs-only SAVE_AREA 32 KERNEL -mbranch-protection=standard -fno-asynchronous-unwind-tables -fno-unwind-tables KERNEL_TEST suite DEBIAN arm64 LINUX arm64 LINUX13 arm64 BOOT13 qemu-system-aarch64 -M virt -cpu max KBUILD arm64 BOOT qemu-system-aarch64 -M virt -cpu cortex-a57 CONSOLE ttyAMA0 FP "(^| |,|[{])[bhsdqvz][0-9]+([.,} ]|$)")

@@ -32,6 +32,9 @@ install(TARGETS kelo_platform ARCHIVE DESTINATION ${libdir} COMPONENT platform)
 # they link whichever way round the two archives come.
 set(undefined -Wl,-u,kelons_strchr -Wl,-u,kelons_kern_assert)
 list(JOIN undefined " " KELO_PLATFORM_UNDEFINED)
+# A kernel's own code shares the flavour's calling convention (i386's
+# -mregparm=3): what a caller built otherwise does is in the docs.
+list(JOIN KELO_ARCH_KERNEL_CALLER " " KELO_KERNEL_CALLER_FLAGS)
 foreach(pc kelo kelo-kernel kelo-platform)
 	configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
 endforeach()

@@ -72,6 +72,48 @@ read -r dir lib <<<"$(pkg-config --libs kelo-kernel)"
 [ "${dir#-L}/libkelo.a" -ef "$kernel" ] && [ "$lib" = -lkelo ] ||
 	{ echo "FAILED: kelo-kernel.pc links $dir $lib"; exit 1; }
 
+# A kernel's own code, built with the kernel's own flags (KELO_KERNEL_CFLAGS:
+# i386's -mregparm=3) and kelo-kernel's, declares the routines itself,
+# includes the header, or both; a hosted caller takes the include path and
+# KELO_KERNEL_ABI, as the docs say. C and C++, -Werror; each run where user
+# space links the flavour (KELO_KERNEL_LINKS).
+kernel_cases=0 kernel_runs=0
+for lang in c c++; do
+	for how in "kernel -DWITH_HEADER" "kernel -DOWN_DECLARATIONS" "kernel -DWITH_HEADER -DOWN_DECLARATIONS" \
+		"hosted -DWITH_HEADER -DHOSTED -DKELO_KERNEL_ABI" "hosted -DWITH_HEADER -DOWN_DECLARATIONS -DHOSTED -DKELO_KERNEL_ABI"; do
+		read -r who defs <<<"$how"
+		flags="${KELO_KERNEL_CFLAGS:-} $(pkg-config --cflags kelo-kernel)"
+		[ "$who" = hosted ] && flags=$(pkg-config --cflags-only-I kelo-kernel)
+		# shellcheck disable=SC2086 # words, meant to split
+		if [ -n "${KELO_KERNEL_LINKS:-}" ]; then
+			$cc -x "$lang" -Wall -Wextra -Werror $link_static $defs $flags "$src/tests/install/kernel_caller.c" \
+				-o "$tmp/kernel_caller" $(pkg-config --libs kelo-kernel) &&
+				"${run[@]}" "$tmp/kernel_caller" && kernel_runs=$((kernel_runs + 1))
+		else
+			$cc -x "$lang" -Wall -Wextra -Werror $defs $flags -c "$src/tests/install/kernel_caller.c" -o "$tmp/kernel_caller.o"
+		fi || { echo "FAILED: a $who $lang caller, $defs, with ${flags:-no flags}"; exit 1; }
+		kernel_cases=$((kernel_cases + 1))
+	done
+done
+# The same kernel caller through kelo::kernel, as C and as C++.
+mkdir -p "$tmp/kernel-cmake"
+cp "$src/tests/install/kernel_caller.c" "$tmp/kernel-cmake/"
+cp "$src/tests/install/kernel_caller.c" "$tmp/kernel-cmake/kernel_caller.cpp"
+cat >"$tmp/kernel-cmake/CMakeLists.txt" <<-EOF
+	cmake_minimum_required(VERSION 3.25)
+	project(kernel_caller C CXX)
+	find_package(kelo CONFIG REQUIRED)
+	add_library(kernel_caller OBJECT kernel_caller.c kernel_caller.cpp)
+	target_compile_definitions(kernel_caller PRIVATE WITH_HEADER OWN_DECLARATIONS)
+	target_compile_options(kernel_caller PRIVATE -Wall -Wextra -Werror \${KERNEL_CFLAGS})
+	target_link_libraries(kernel_caller PRIVATE kelo::kernel)
+EOF
+cmake -S "$tmp/kernel-cmake" -B "$tmp/kernel-cmake/build" -DCMAKE_PREFIX_PATH="$prefix" \
+	"-DKERNEL_CFLAGS=${KELO_KERNEL_CFLAGS:-}" "${cmake_args[@]}" >"$tmp/log" 2>&1 &&
+	cmake --build "$tmp/kernel-cmake/build" >>"$tmp/log" 2>&1 ||
+	{ cat "$tmp/log"; echo "FAILED: a kernel caller through kelo::kernel"; exit 1; }
+kernel_cases=$((kernel_cases + 2))
+
 # The manual page under the exported name, shadowing no system page.
 if command -v mman >/dev/null; then
 	mman -M "$prefix/share/man" 9 kelons_strpbrk 2>/dev/null | sed "s/.\x08//g" | grep -q -w kelons_strpbrk ||
@@ -86,4 +128,4 @@ for way in with-cmake with-pkg-config; do
 		"${run[@]}" "$tmp/$way/$example"
 	done
 done
-echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet, pkg-config in 3 orders, version $header_version agreed, kernel flavour found both ways"
+echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet, pkg-config in 3 orders, version $header_version agreed, kernel flavour found both ways, $kernel_cases kernel and hosted callers of it built, $kernel_runs run"

@@ -21,8 +21,9 @@
 
 /*
  * i386 kernels pass arguments in registers (-mregparm=3), and so does the
- * kernel archive; code built without that flag that calls it or supplies
- * its strchr defines KELO_KERNEL_ABI.
+ * kernel archive: a kernel's own code shares that.  Code built without that
+ * flag that calls it or supplies its strchr defines KELO_KERNEL_ABI, and
+ * gives its own definitions of the two __KELO_CALL.
  */
 #if defined(__i386__) && defined(KELO_KERNEL_ABI)
 #define __KELO_CALL __attribute__((__regparm__(3)))
