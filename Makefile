@@ -13,7 +13,7 @@ INSTALLED := $(foreach a,$(ARCHES),$(a)-gcc)
 INSTALL_TARGETS := kelo kelo_kernel kelo_platform
 PREFIX ?= /usr/local
 
-.PHONY: all check check-debian13 lint fuzz bench prove install clean
+.PHONY: all check check-debian13 lint fuzz bench prove install deb clean
 
 # Installs what the tests need too, so that configuring finds every tool.
 all:
@@ -65,6 +65,11 @@ install:
 		DESTDIR="$(DESTDIR)" cmake --install build/$$p --prefix "$(PREFIX)" || exit 1; \
 	done
 	@echo "install: $(words $(INSTALLED)) targets into $(DESTDIR)$(PREFIX)"
+
+# The Debian packages, under build/deb/, checked by lintian.
+deb:
+	@bash tools/deps.sh deb
+	@bash tools/deb.sh build/deb
 
 clean:
 	rm -rf build

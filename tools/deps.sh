@@ -3,7 +3,7 @@
 # Installs the Debian packages the named verbs need and the machine lacks,
 # saying first what it installs; as another user than root, or with
 # KELO_NO_INSTALL=1, it prints the apt-get line instead and fails.
-# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install, prove,
+# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install, prove, deb,
 #                                 check-debian13)
 set -eu
 
@@ -72,6 +72,13 @@ for verb in "$@"; do
 			want bc has bc
 			want xz-utils has xz
 		fi
+		;;&
+	check|deb)
+		# The Debian packages: built, linted, and installed in roots.
+		want dpkg-dev has dpkg-buildpackage
+		want debhelper has dh
+		want dh-dkms test -x /usr/bin/dh_dkms
+		want lintian has lintian
 		;;&
 	check|prove|check-debian13)
 		# The other release's kernels build their modules in a root of

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# make deb: the project's Debian packages, built by dpkg-buildpackage from a
+# copy of the tree (its tracked and new files) under build/deb/, where the
+# .deb files land; then lintian over them.
+# Usage: tools/deb.sh [OUT]   (default build/deb)
+set -eu
+out=$(mkdir -p "${1:-build/deb}" && cd "${1:-build/deb}" && pwd)
+version=$(dpkg-parsechangelog -S Version)
+header=$(sed -n 's/^#define KELO_VERSION_STRING "\(.*\)"$/\1/p' sys/lib/libkern/libkern.h)
+[ "$version" = "$header" ] ||
+	{ echo "deb: debian/changelog says $version, the header $header: add a changelog entry"; exit 1; }
+tree=$out/kelo-$version
+rm -rf "$tree"
+mkdir -p "$tree"
+git ls-files -co --exclude-standard | grep -v -E '^build/' | tar -cf - -T - | tar -xf - -C "$tree"
+(cd "$tree" && dpkg-buildpackage -b -uc -us) >"$out/build.log" 2>&1 ||
+	{ tail -n 20 "$out/build.log"; echo "deb: dpkg-buildpackage failed: $out/build.log"; exit 1; }
+rm -rf "$tree"
+changes=$out/kelo_${version}_$(dpkg --print-architecture).changes
+# Errors and warnings fail; what is overridden is in debian/*.lintian-overrides.
+lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 ||
+	{ cat "$out/lintian.log"; echo "deb: lintian: findings above"; exit 1; }
+for deb in "$out"/*_"$version"_*.deb; do
+	echo "deb: $(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c -v '/$') files, lintian: $(grep -c . "$out/lintian.log") notes"
+done
