@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The source build, given what it cannot build with, fails with one line
+# that says which: a KDIR that is no configured kernel tree, a kernel
+# compiler whose C++ driver is not installed, a flag the C++ driver rejects
+# that the Kbuild's list lacks; and a tree built for one kernel and then
+# for another holds no object of the first.
+# Usage: faults.sh TREE SRC KERNEL NEXT   (the DKMS tree; two kernels' folders
+#   in the kernel cache, of either generation)
+set -u
+tree=$1 src=$2 kernel=$3 next=$4
+cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
+for k in "$kernel" "$next"; do
+	[ -f "$cache/$k/complete" ] || { echo "FAILED: no kernel in $cache/$k: run tools/kernels.sh"; exit 1; }
+done
+mkdir -p "$cache/tmp"
+work=$(mktemp -d -p "$(cd "$cache/tmp" && pwd)")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fresh() { rm -rf "$work/tree" && cp -r "$tree" "$work/tree"; }
+# expect WHAT LINE CMD...: CMD fails, and says LINE (a regex) in one line.
+expect() {
+	local what=$1 line=$2 out
+	shift 2
+	fresh
+	if out=$("$@" 2>&1); then
+		echo "FAILED: $what: built"
+		failures=$((failures + 1))
+	elif got=$(grep -E -m 1 "$line" <<<"$out"); then
+		echo "ok: $what: ${got#*\*\*\* }"
+	else
+		echo "$out" | tail -n 5
+		echo "FAILED: $what: not said"
+		failures=$((failures + 1))
+	fi
+}
+in_gen() { bash "$src/tools/debian.sh" "$(cat "$cache/$1/generation")" "${@:2}"; }
+headers=$(cat "$cache/$kernel/headers")
+
+expect "a KDIR that is no kernel tree" '^kelo: .* is not a configured kernel tree' \
+	in_gen "$kernel" make -C "$work/tree" KDIR="$work"
+mkdir -p "$work/unconfigured/include"
+touch "$work/unconfigured/Makefile"
+expect "a kernel tree never configured" '^kelo: .* is not a configured kernel tree' \
+	in_gen "$kernel" make -C "$work/tree" KDIR="$work/unconfigured"
+# A compiler of a version whose g++ is not installed.
+mkdir -p "$work/bin"
+cc=$(sed -n 's/^CC = .*[)]\(gcc-[0-9]*\)$/\1/p' "$headers/.kernelvariables" 2>/dev/null)
+printf '#!/bin/sh\nexec %s "$@"\n' "${cc:-gcc}" >"$work/bin/gcc-99"
+chmod +x "$work/bin/gcc-99"
+expect "a compiler with no C++ driver" 'C\+\+ driver .*g\+\+-99 is not installed: install g\+\+-99' \
+	in_gen "$kernel" make -C "$headers" M="$work/tree" CC="$work/bin/gcc-99" modules
+expect "a C-only flag the list lacks" '^kelo: g\+\+[-0-9]* rejects -Wjump-misses-init, which kelo-cxx-drop' \
+	in_gen "$kernel" make -C "$headers" M="$work/tree" KCFLAGS=-Wjump-misses-init modules
+
+# Built for one kernel, then for the next in the same tree.
+release() { modinfo -F vermagic "$work/tree/kelo.ko" | cut -d' ' -f1; }
+producer() { readelf --debug-dump=info "$work/tree/kelons.o" | grep -m 1 DW_AT_producer | sed 's/.*: GNU //' | cut -d' ' -f1-2; }
+fresh
+in_gen "$kernel" make -C "$headers" M="$work/tree" modules >/dev/null 2>&1 || { echo "FAILED: the build for $kernel"; exit 1; }
+first="$(release), $(producer)"
+in_gen "$next" make -C "$(cat "$cache/$next/headers")" M="$work/tree" modules >"$work/next.log" 2>&1 ||
+	{ tail -n 5 "$work/next.log"; echo "FAILED: the build for $next after $kernel"; exit 1; }
+second="$(release), $(producer)"
+if [ "$(release)" = "$(cat "$cache/$next/release")" ] && grep -q -E '^ *CXX .*kelons\.o' "$work/next.log"; then
+	echo "ok: built for $first, then for $second: the routine compiled again"
+else
+	echo "FAILED: built for $first, then for $second"
+	failures=$((failures + 1))
+fi
+[ $failures -eq 0 ]
