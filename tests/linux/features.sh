@@ -12,13 +12,9 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 config() { grep -q -x "$1=y" "$conf"; }
 
-producer() {
-	"${cross}readelf" --debug-dump=info "$1" 2>/dev/null |
-		sed -n 's/.*DW_AT_producer.*: GNU [^ ]* [^ ]* //p' | head -n 1 | tr ' ' '\n' |
-		grep -E '^-[fmO]' | sort -u
-}
-mapfile -t asked < <(producer "$c_object")
-mapfile -t have < <(producer "$object")
+. "$(dirname "$0")/producer.sh"
+mapfile -t asked < <(producer "$c_object" "$cross")
+mapfile -t have < <(producer "$object" "$cross")
 [ ${#asked[@]} -gt 0 ] || fail "no producer string in $c_object"
 missing=$(comm -23 <(printf '%s\n' "${asked[@]}") <(printf '%s\n' "${have[@]}") | xargs)
 added=$(comm -13 <(printf '%s\n' "${asked[@]}") <(printf '%s\n' "${have[@]}") | xargs)

@@ -7,14 +7,10 @@
 # Usage: flavour-flags.sh C_OBJECT FLAVOUR_OBJECT ARCH CROSS LIST
 set -u
 c_object=$1 flavour=$2 arch=$3 cross=$4 list=$5
-producer() {
-	"${cross}readelf" --debug-dump=info "$1" 2>/dev/null |
-		sed -n 's/.*DW_AT_producer.*: GNU [^ ]* [^ ]* //p' | head -n 1 | tr ' ' '\n' |
-		grep -E '^-[fmO]' | sort -u
-}
-mapfile -t asked < <(producer "$c_object")
+. "$(dirname "$0")/producer.sh"
+mapfile -t asked < <(producer "$c_object" "$cross")
 [ ${#asked[@]} -gt 0 ] || { echo "FAILED: no producer string in $c_object"; exit 1; }
-mapfile -t have < <(producer "$flavour")
+mapfile -t have < <(producer "$flavour" "$cross")
 [ ${#have[@]} -gt 0 ] || { echo "FAILED: no producer string in $flavour"; exit 1; }
 taken=0 config=() left=() unexplained=()
 for flag in "${asked[@]}"; do
