@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The source build, given what it cannot build with, fails with one line
 # that says which: a KDIR that is no configured kernel tree, a kernel
-# compiler whose C++ driver is not installed, a flag the C++ driver rejects
-# that the Kbuild's list lacks; and a tree built for one kernel and then
-# for another holds no object of the first.
+# compiler whose C++ driver is not installed or is of another version, a
+# flag the C++ driver rejects that the Kbuild's list lacks; and a tree built
+# for one kernel and then another holds no object of the first.
 # Usage: faults.sh TREE SRC KERNEL NEXT   (the DKMS tree; two kernels' folders
 #   in the kernel cache, of either generation)
 set -u
@@ -50,6 +50,12 @@ printf '#!/bin/sh\nexec %s "$@"\n' "${cc:-gcc}" >"$work/bin/gcc-99"
 chmod +x "$work/bin/gcc-99"
 expect "a compiler with no C++ driver" 'C\+\+ driver .*g\+\+-99 is not installed: install g\+\+-99' \
 	in_gen "$kernel" make -C "$headers" M="$work/tree" CC="$work/bin/gcc-99" modules
+# An unversioned gcc whose g++ is another release's.
+printf '#!/bin/sh\nexec %s "$@"\n' "${cc:-gcc}" >"$work/bin/gcc"
+printf '#!/bin/sh\n[ "$1" = -dumpfullversion ] && echo 99.1.0 && exit 0\nexec %s "$@"\n' "${cc/gcc/g++}" >"$work/bin/g++"
+chmod +x "$work/bin/gcc" "$work/bin/g++"
+expect "a C++ driver of another version" 'is [0-9.]+, and .*g\+\+ 99\.1\.0: give CC the versioned name' \
+	in_gen "$kernel" make -C "$headers" M="$work/tree" CC="$work/bin/gcc" modules
 expect "a C-only flag the list lacks" '^kelo: g\+\+[-0-9]* rejects -Wjump-misses-init, which kelo-cxx-drop' \
 	in_gen "$kernel" make -C "$headers" M="$work/tree" KCFLAGS=-Wjump-misses-init modules
 
