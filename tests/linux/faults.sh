@@ -3,8 +3,9 @@
 # The source build, given what it cannot build with, fails with one line
 # that says which: a KDIR that is no configured kernel tree, a kernel
 # compiler whose C++ driver is not installed or is of another version, a
-# flag the C++ driver rejects that the Kbuild's list lacks; and a tree built
-# for one kernel and then another holds no object of the first.
+# flag the C++ driver rejects that the Kbuild's list lacks; the object
+# check names a kernel flag the routine lacks; and a tree built for one
+# kernel and then another holds no object of the first.
 # Usage: faults.sh TREE SRC KERNEL NEXT   (the DKMS tree; two kernels' folders
 #   in the kernel cache, of either generation)
 set -u
@@ -58,6 +59,26 @@ expect "a C++ driver of another version" 'is [0-9.]+, and .*g\+\+ 99\.1\.0: give
 	in_gen "$kernel" make -C "$headers" M="$work/tree" CC="$work/bin/gcc" modules
 expect "a C-only flag the list lacks" '^kelo: g\+\+[-0-9]* rejects -Wjump-misses-init, which kelo-cxx-drop' \
 	in_gen "$kernel" make -C "$headers" M="$work/tree" KCFLAGS=-Wjump-misses-init modules
+
+# A kernel flag kept from the routine: the check of its object names it,
+# and the feature it gave.
+fresh
+echo 'kelo-cxx-drop += -fstack-protector-strong' >>"$work/tree/Kbuild"
+if in_gen "$kernel" make -C "$headers" M="$work/tree" modules >"$work/planted.log" 2>&1; then
+	out=$(bash "$src/tests/linux/features.sh" "$work/tree/libkern.o" "$work/tree/kelons.o" "$headers/include/config/auto.conf" "")
+	if grep -q -F "FAILED: the C object's flags the routine's lacks: -fstack-protector-strong" <<<"$out" &&
+		grep -q -F 'FAILED: stack protector: no __stack_chk_fail call' <<<"$out"; then
+		echo "ok: a kernel flag kept from the routine: $(grep -c '^FAILED' <<<"$out") findings, the flag and its stack protector"
+	else
+		echo "$out"
+		echo "FAILED: the object check took a routine built without -fstack-protector-strong"
+		failures=$((failures + 1))
+	fi
+else
+	tail -n 5 "$work/planted.log"
+	echo "FAILED: the build with a flag kept from the routine"
+	failures=$((failures + 1))
+fi
 
 # Built for one kernel, then for the next in the same tree.
 release() { modinfo -F vermagic "$work/tree/kelo.ko" | cut -d' ' -f1; }
