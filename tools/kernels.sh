@@ -20,7 +20,14 @@
 # ends up with the files release, headers (the tree kbuild runs in),
 # generation and image; or with error, the reason it could not be had, or
 # missing, where Debian lists a kernel it does not serve.
-# Usage: tools/kernels.sh          (cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux)
+# Each kernel's folder, the source tree, the roots and the apt states are
+# taken under a lock (flock, FOLDER.lock), so that runs at once wait for each
+# other's work and then use it; a lock dies with its holder. A step that
+# fails leaves its folder's error, one line that says why (tools/why.sh),
+# and no complete marker: the next run redoes that step.
+# Usage: tools/kernels.sh [NAME...]  every kernel, or those of the named
+#                             architectures or folders (i686, debian13-amd64);
+#                             cache: $KELO_KERNEL_CACHE, else ~/.cache/kelo/linux
 #        tools/kernels.sh key ARCH  the key a built kernel of ARCH must carry
 #        tools/kernels.sh root GEN  only Debian GEN's root, where the host is
 #                                   not that release (the proof's CBMC)
@@ -45,15 +52,44 @@ fi
 mapfile -t kernels < <(bash "$tools/arches.sh" LINUX DEBIAN KBUILD TRIPLET IMAGE | awk '$2 != "-"')
 mapfile -t kernels13 < <(bash "$tools/arches.sh" LINUX13 DEBIAN TRIPLET | awk '$2 != "-"')
 host=$(dpkg --print-architecture)
+# Those to obtain: all, or those named by architecture or folder; the
+# roots take the table's compilers all the same, and are made only for a
+# generation one of those obtained is built in.
+picked=("${kernels[@]}") picked13=("${kernels13[@]}")
+if [ $# -gt 0 ] && [ "$1" != key ] && [ "$1" != root ]; then
+	names=" $* " picked=() picked13=()
+	named() { [[ $names == *" $1 "* || $names == *" $2 "* ]]; }
+	for line in "${kernels[@]}"; do
+		read -r name linux debian _ <<<"$line"
+		folder=$debian
+		[ "$linux" = source ] && folder=$name
+		! named "$name" "$folder" || picked+=("$line")
+	done
+	for line in "${kernels13[@]}"; do
+		read -r name _ debian _ <<<"$line"
+		! named "$name" "debian13-$debian" || picked13+=("$line")
+	done
+	[ $((${#picked[@]} + ${#picked13[@]})) -gt 0 ] || {
+		echo "kernels.sh: no kernel is named $*: name an architecture of cmake/arches.cmake or a kernel's folder" >&2
+		exit 2
+	}
+fi
+# lock FILE: hold FILE's lock (in $held) until unlock, after any other run.
+lock() {
+	exec {held}>>"$1"
+	flock -n "$held" || { echo "kernel: waiting for another run ($1)"; flock "$held"; }
+}
+unlock() { exec {held}>&-; }
 
 # Private apt states, one a generation: each release's package lists go
-# there, not into the machine's dpkg or apt configuration.
+# there, not into the machine's dpkg or apt configuration; for the
+# architectures of the kernels obtained only.
 declare -A arches=([12]="$host" [13]="$host") updated=()
-for line in "${kernels[@]}"; do
+for line in "${picked[@]}"; do
 	read -r _ linux debian _ <<<"$line"
 	[ "$linux" = source ] || arches[12]+=" $debian"
 done
-for line in "${kernels13[@]}"; do
+for line in "${picked13[@]}"; do
 	read -r _ _ debian _ <<<"$line"
 	arches[13]+=" $debian"
 done
@@ -69,12 +105,14 @@ apt() { # apt GEN TOOL ARG...: apt-get or apt-cache in that generation's state
 	"$tool" "${opts[@]}" "$@"
 }
 apt_update() { # apt_update GEN: once a run
-	local state
+	local state held
 	state=$(state "$1")
 	[ -z "${updated[$1]:-}" ] || return 0
 	mkdir -p "$state/lists/partial" "$state/cache" "$state/archives/partial" "$state/parts"
+	lock "$state.lock"
 	bash "$tools/sources.sh" "$1" >"$state/sources.list"
 	apt "$1" apt-get -qq update
+	unlock
 	updated[$1]=1
 }
 field() { # field GEN PACKAGE NAME: one field of the package's record
@@ -97,16 +135,18 @@ download() { # download GEN DIR PACKAGE...: into DIR/debs, checked; what is
 	if cmp -s "$dir/SHA256SUMS.new" "$dir/SHA256SUMS" &&
 		(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS) >/dev/null 2>&1; then
 		rm "$dir/SHA256SUMS.new"
+		echo "kernel: $(basename "$dir"): its $# packages downloaded before are current"
 		return 0
 	fi
 	rm -rf "$dir/debs"
 	mkdir -p "$dir/debs"
 	mv "$dir/SHA256SUMS.new" "$dir/SHA256SUMS"
+	echo "kernel: $(basename "$dir"): downloading $# packages"
 	if ! (cd "$dir/debs" && apt "$gen" apt-get -qq download "$@") 2>"$dir/download.log"; then
 		# The archive lists a package it does not serve (Debian 13's s390x).
 		sed -n 's|.*/\([^/ ]*\.deb\) .*404 *Not Found.*|not served: \1|p' "$dir/download.log" |
 			sed 's/%2[bB]/+/g' >&2
-		grep -m 1 -E '^E: ' "$dir/download.log" >&2
+		bash "$tools/why.sh" "$dir/download.log" >&2
 		return 1
 	fi
 	(cd "$dir/debs" && sha256sum --quiet -c ../SHA256SUMS)
@@ -128,6 +168,7 @@ fetch() { # fetch DIR GEN DEBIAN FLAVOUR: a stock kernel of Debian GEN
 	download "$gen" "$dir" "$image:$debian" "linux-headers-$abi-$flavour:$debian" \
 		"linux-headers-$abi-common" "$kbuild:$host"
 	rm -rf "$dir/root"
+	echo "kernel: $(basename "$dir"): unpacking"
 	for p in "$dir"/debs/*.deb; do
 		dpkg-deb -x "$p" "$dir/root"
 	done
@@ -190,33 +231,42 @@ root() { # root GEN
 	[ "$gen" = 13 ] && packages+=(cbmc z3 g++)
 	mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 	key=$(echo "${packages[*]}" | sha256sum | cut -c1-16)
-	[ -f "$dir/root/complete" ] && [ "$(cat "$dir/root.key" 2>/dev/null)" = "$key" ] && return
+	local held sources
+	lock "$dir.lock"
+	if [ -f "$dir/root/complete" ] && [ "$(cat "$dir/root.key" 2>/dev/null)" = "$key" ]; then
+		unlock
+		return
+	fi
 	rm -rf "$dir"
 	mkdir -p "$dir"
 	echo "kernel: making a Debian $gen root"
-	local sources
 	sources=$(bash "$tools/sources.sh" "$gen") || return 1
 	mapfile -t sources <<<"$sources"
 	if ! mmdebstrap --quiet --variant=apt --include="$(IFS=,; echo "${packages[*]}")" \
 		"$(awk '{print $3; exit}' <<<"${sources[0]}")" "$dir/root" "${sources[@]}" >"$dir/log" 2>&1; then
-		echo "no Debian $gen root: $(grep -m 1 -E '^E: ' "$dir/log" || tail -n 1 "$dir/log")" >&2
+		echo "no Debian $gen root: $(bash "$tools/why.sh" "$dir/log")" >&2
 		return 1
 	fi
 	echo "$key" >"$dir/root.key"
 	touch "$dir/root/complete"
+	unlock
 }
 
 source_tree() { # Debian's kernel source, unpacked once for every build
-	local dir=$cache/source
-	valid "$dir" && return
-	apt_update 12
-	download 12 "$dir" "$source_pkg"
-	echo "unpacking $source_pkg"
-	dpkg-deb -x "$dir"/debs/*.deb "$dir/root"
-	tar -xJf "$dir"/root/usr/src/linux-source-*.tar.xz -C "$dir"
-	rm -rf "$dir/root"
-	field 12 "$source_pkg" Version >"$dir/version"
-	touch "$dir/complete"
+	local dir=$cache/source held
+	lock "$dir.lock"
+	if ! valid "$dir"; then
+		apt_update 12
+		download 12 "$dir" "$source_pkg"
+		echo "kernel: unpacking $source_pkg"
+		rm -rf "$dir/root" "$dir"/linux-source-*/
+		dpkg-deb -x "$dir"/debs/*.deb "$dir/root"
+		tar -xJf "$dir"/root/usr/src/linux-source-*.tar.xz -C "$dir"
+		rm -rf "$dir/root"
+		field 12 "$source_pkg" Version >"$dir/version"
+		touch "$dir/complete"
+	fi
+	unlock
 }
 
 build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
@@ -229,7 +279,8 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	mkdir -p "$dir/build"
 	cat "$fragments/common.config" "$fragments/$arch/config" >"$dir/fragment"
 	make_opts=(-C "$tree" O="$dir/build" ARCH="$kbuild" CROSS_COMPILE="$triplet-")
-	bash "$tools/debian.sh" 12 make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1
+	bash "$tools/debian.sh" 12 make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1 ||
+		{ echo "configuring: $(bash "$tools/why.sh" "$dir/build.log")" >&2; return 1; }
 	# An option whose dependencies the fragment missed is dropped silently.
 	missing=$(grep -E '^CONFIG_' "$dir/fragment" | while read -r line; do
 		grep -q -x -F "$line" "$dir/build/.config" || echo "$line"
@@ -242,7 +293,7 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 		echo "kernel: $arch: building, $(grep -c -E '^  (CC|AS|LD)' "$dir/build.log") steps, $((SECONDS - start)) s"
 	done
 	wait "$pid" || {
-		grep -m 1 -E 'error|Error|\*\*\*' "$dir/build.log" >&2
+		bash "$tools/why.sh" "$dir/build.log" >&2
 		return 1
 	}
 	echo "kernel: $arch: built in $((SECONDS - start)) s"
@@ -271,10 +322,11 @@ wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
 # package the archive does not serve means: missing (a skip) or error.
 status=0
 obtain() {
-	local name=$1 dir=$2 what=$3 unserved=$4 check=() state=cached err=$cache/$1.error
+	local name=$1 dir=$2 what=$3 unserved=$4 check=() state=cached err=$2.why held
 	shift 4
 	while [ "$1" != -- ]; do check+=("$1"); shift; done
 	shift
+	lock "$dir.lock"
 	if ! "${check[@]}"; then
 		state=fetched
 		[ "$1" = build ] && state=built
@@ -290,7 +342,8 @@ obtain() {
 			echo "$what lists $(sed -n 's/^not served: //p' "$err" | xargs) but does not serve it" >"$dir/missing"
 			echo "kernel: $name: none: $(cat "$dir/missing")"
 		else
-			grep -m 1 -v '^not served: ' "$err" >"$dir/error" || echo "no reason given" >"$dir/error"
+			# The step's own line, else what its tools wrote.
+			grep -v '^not served: ' "$err" | bash "$tools/why.sh" - "$dir"/*.log >"$dir/error"
 			echo "kernel: $name: FAILED: $(cat "$dir/error")"
 			status=1
 		fi
@@ -299,6 +352,7 @@ obtain() {
 		echo "kernel: $name: $what $(cat "$dir/release") ($state, $dir)"
 	fi
 	rm -f "$err"
+	unlock
 }
 
 mkdir -p "$cache"
@@ -312,23 +366,27 @@ if [ "${1:-}" = root ]; then
 	exit 0
 fi
 # The stock kernels first: a root takes the compilers their headers name.
-for line in "${kernels[@]}"; do
+gens=()
+for line in "${picked[@]}"; do
 	read -r name linux debian kbuild triplet image <<<"$line"
+	gens+=(12)
 	[ "$linux" = source ] ||
 		obtain "$name" "$cache/$debian" "Debian" error \
 			current "$cache/$debian" -- fetch 12 "$debian" "$linux"
 done
-for line in "${kernels13[@]}"; do
+for line in "${picked13[@]}"; do
 	read -r name flavour debian _ <<<"$line"
+	gens+=(13)
 	obtain "$name" "$cache/debian13-$debian" "Debian 13" missing \
 		current "$cache/debian13-$debian" -- fetch 13 "$debian" "$flavour"
 done
 for gen in 12 13; do
-	root "$gen" 2>"$cache/root.error" & wait $! ||
-		{ echo "kernel: FAILED: Debian $gen root: $(head -n 1 "$cache/root.error")"; status=1; }
-	rm -f "$cache/root.error"
+	[[ " ${gens[*]} " == *" $gen "* ]] || continue
+	root "$gen" 2>"$cache/root.why" & wait $! ||
+		{ echo "kernel: FAILED: Debian $gen root: $(bash "$tools/why.sh" "$cache/root.why")"; status=1; }
+	rm -f "$cache/root.why"
 done
-for line in "${kernels[@]}"; do
+for line in "${picked[@]}"; do
 	read -r name linux debian kbuild triplet image <<<"$line"
 	[ "$linux" != source ] ||
 		obtain "$name" "$cache/$name" "Linux" error \

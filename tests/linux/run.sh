@@ -20,17 +20,22 @@ set -u
 planted="" cross="" cpus=4 append="" thunks="" retried="" tree=""
 for arg; do declare -- "$arg"; done
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$kernel
+# Shared with other runs, while tools/kernels.sh waits to change the kernel.
+if [ -d "$cache" ]; then
+	exec {held}>>"$cache.lock"
+	flock -s "$held"
+fi
 if [ -f "$cache/missing" ]; then
 	echo "SKIPPED: $(cat "$cache/missing")"
 	exit 77
 fi
 if [ ! -f "$cache/complete" ]; then
-	echo "FAILED: no kernel in $cache: $(cat "$cache/error" 2>/dev/null || echo "run tools/kernels.sh")"
+	echo "FAILED: no kernel in $cache: $(cat "$cache/error" 2>/dev/null || echo "run tools/kernels.sh $arch")"
 	exit 1
 fi
 # A kernel built from source must have been built from what is here now.
 if [ -f "$cache/key" ] && [ "$(cat "$cache/key")" != "$(bash "$src/tools/kernels.sh" key "$arch")" ]; then
-	echo "FAILED: the kernel in $cache is stale: run tools/kernels.sh"
+	echo "FAILED: the kernel in $cache is stale: run tools/kernels.sh $arch"
 	exit 1
 fi
 release=$(cat "$cache/release")
@@ -90,7 +95,7 @@ if ! module_build M="$mod" "${debug[@]}" KELO_MODULE=$shipped KELO_MAIN=kelo_tes
 		exit 0
 	fi
 	cat "$tmp/kbuild.log"
-	echo "FAILED: kbuild: $(grep -m 1 -E 'ERROR: modpost:|ld: |error:' "$tmp/kbuild.log")"
+	echo "FAILED: kbuild: $(bash "$src/tools/why.sh" "$tmp/kbuild.log")"
 	exit 1
 fi
 if [ "$planted" = flavour ]; then
@@ -147,7 +152,7 @@ if [ -n "$tree" ]; then
 	cp -r "$tree" "$exp"
 	if ! module_build M="$exp" "${debug[@]}" >"$tmp/export.log" 2>&1; then
 		cat "$tmp/export.log"
-		echo "FAILED: kbuild from source: $(grep -m 1 -E '^kelo: |ERROR: modpost:|ld: |error:' "$tmp/export.log")"
+		echo "FAILED: kbuild from source: $(bash "$src/tools/why.sh" "$tmp/export.log")"
 		exit 1
 	fi
 	mkdir -p "$user"
@@ -156,7 +161,7 @@ if [ -n "$tree" ]; then
 	printf '%s\n' 'obj-m := kelo_test.o' 'ccflags-y := -I$(src)/include' >"$user/Kbuild"
 	if ! module_build M="$user" KBUILD_EXTRA_SYMBOLS="$exp/Module.symvers" >"$tmp/user.log" 2>&1; then
 		cat "$tmp/user.log"
-		echo "FAILED: kbuild of a module that calls kelo.ko: $(grep -m 1 -E 'ERROR: modpost:|WARNING: modpost:|error:' "$tmp/user.log")"
+		echo "FAILED: kbuild of a module that calls kelo.ko: $(bash "$src/tools/why.sh" "$tmp/user.log")"
 		exit 1
 	fi
 	grep -q 'WARNING: modpost: .*kelons_strpbrk' "$tmp/user.log" && fail "modpost: $(grep -m 1 'WARNING: modpost: .*kelons_strpbrk' "$tmp/user.log")"
