@@ -32,11 +32,15 @@ int main(void)
 		int fd = open(name, O_RDONLY);
 		long loaded = syscall(SYS_finit_module, fd, "", 0);
 
+		close(fd);
+
 		dprintf(console, "init: insmod %s %s\n", name,
 		        loaded == 0 ? "ok" : strerror(errno));
 		if (loaded != 0)
 			break;
 	}
+	if (order != NULL)
+		fclose(order);
 	dprintf(console, "init: done\n");
 	/* A small kernel powers off before its UART has sent the line. */
 	tcdrain(console);
