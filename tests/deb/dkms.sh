@@ -14,28 +14,34 @@ headers=linux-headers-$(dpkg --print-architecture)
 packages=(dkms kmod)
 later=("$headers" g++)
 key=$(echo "$gen ${packages[*]} ${later[*]}" | sha256sum | cut -c1-16)
-tarball=$cache/debian$gen-$key.tar
+tarball=$cache/debian$gen-$key.tar new=$cache/new-debian$gen.tar
 mkdir -p "$cache"
+# One run makes a release's root; another at once waits for it.
+exec {held}>>"$cache/debian$gen.lock"
+flock "$held"
 if [ ! -f "$tarball" ]; then
 	echo "dkms: making a Debian $gen root with ${packages[*]}"
 	sources=$(bash "$src/tools/sources.sh" "$gen") || exit 1
 	mapfile -t sources <<<"$sources"
 	if ! mmdebstrap --quiet --variant=apt --include="$(IFS=,; echo "${packages[*]}")" \
 		--customize-hook="chroot \"\$1\" apt-get install --download-only --no-install-recommends -y -q ${later[*]}" \
-		--skip=cleanup/apt "$(awk '{print $3; exit}' <<<"${sources[0]}")" "$cache/new.tar" "${sources[@]}" \
+		--skip=cleanup/apt "$(awk '{print $3; exit}' <<<"${sources[0]}")" "$new" "${sources[@]}" \
 		>"$cache/debian$gen.log" 2>&1; then
-		echo "FAILED: no Debian $gen root: $(grep -m 1 -E '^E: ' "$cache/debian$gen.log" || tail -n 1 "$cache/debian$gen.log")"
-		rm -f "$cache/new.tar"
+		echo "FAILED: no Debian $gen root: $(bash "$src/tools/why.sh" "$cache/debian$gen.log")"
+		rm -f "$new"
 		exit 1
 	fi
 	rm -f "$cache/debian$gen"-*.tar
-	mv "$cache/new.tar" "$tarball"
+	mv "$new" "$tarball"
 fi
+exec {held}>&-
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 root=$tmp/root
 mkdir "$root"
-tar -xf "$tarball" -C "$root"
+# A tarball that does not unpack is made again by the next run.
+tar -xf "$tarball" -C "$root" 2>"$tmp/tar.log" ||
+	{ rm -f "$tarball"; echo "FAILED: $tarball does not unpack: $(bash "$src/tools/why.sh" "$tmp/tar.log")"; exit 1; }
 cp "$deb" "$root/tmp/"
 # Its own mount namespace, with /proc and /dev, as a machine has them.
 inroot() {
