@@ -32,7 +32,7 @@ int main(void)
 		int fd = open(name, O_RDONLY);
 		long loaded = syscall(SYS_finit_module, fd, "", 0);
 
-		close(fd);
+		(void)close(fd);
 
 		dprintf(console, "init: insmod %s %s\n", name,
 		        loaded == 0 ? "ok" : strerror(errno));
@@ -40,7 +40,7 @@ int main(void)
 			break;
 	}
 	if (order != NULL)
-		fclose(order);
+		(void)fclose(order);
 	dprintf(console, "init: done\n");
 	/* A small kernel powers off before its UART has sent the line. */
 	tcdrain(console);
