@@ -74,8 +74,12 @@ for verb in "$@"; do
 		fi
 		;;&
 	check|deb)
-		# The Debian packages: built, linted, and installed in roots.
+		# The Debian packages: built (configured by CMake), linted, and
+		# installed in roots.
+		want cmake has cmake
+		want g++ has g++
 		want dpkg-dev has dpkg-buildpackage
+		want build-essential bash -c "dpkg-query -W -f='\${Status}' build-essential | grep -q 'ok installed'"
 		want debhelper has dh
 		want dh-dkms test -x /usr/bin/dh_dkms
 		want lintian has lintian
