@@ -231,7 +231,7 @@ root() { # root GEN
 	[ "$gen" = 13 ] && packages+=(cbmc z3 g++)
 	mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 	key=$(echo "${packages[*]}" | sha256sum | cut -c1-16)
-	local held sources
+	local held
 	lock "$dir.lock"
 	if [ -f "$dir/root/complete" ] && [ "$(cat "$dir/root.key" 2>/dev/null)" = "$key" ]; then
 		unlock
@@ -240,13 +240,7 @@ root() { # root GEN
 	rm -rf "$dir"
 	mkdir -p "$dir"
 	echo "kernel: making a Debian $gen root"
-	sources=$(bash "$tools/sources.sh" "$gen") || return 1
-	mapfile -t sources <<<"$sources"
-	if ! mmdebstrap --quiet --variant=apt --include="$(IFS=,; echo "${packages[*]}")" \
-		"$(awk '{print $3; exit}' <<<"${sources[0]}")" "$dir/root" "${sources[@]}" >"$dir/log" 2>&1; then
-		echo "no Debian $gen root: $(bash "$tools/why.sh" "$dir/log")" >&2
-		return 1
-	fi
+	bash "$tools/mkroot.sh" "$gen" "$dir/root" "$dir/log" "$(IFS=,; echo "${packages[*]}")" || return 1
 	echo "$key" >"$dir/root.key"
 	touch "$dir/root/complete"
 	unlock

@@ -21,13 +21,10 @@ exec {held}>>"$cache/debian$gen.lock"
 flock "$held"
 if [ ! -f "$tarball" ]; then
 	echo "dkms: making a Debian $gen root with ${packages[*]}"
-	sources=$(bash "$src/tools/sources.sh" "$gen") || exit 1
-	mapfile -t sources <<<"$sources"
-	if ! mmdebstrap --quiet --variant=apt --include="$(IFS=,; echo "${packages[*]}")" \
+	if ! why=$(bash "$src/tools/mkroot.sh" "$gen" "$new" "$cache/debian$gen.log" "$(IFS=,; echo "${packages[*]}")" \
 		--customize-hook="chroot \"\$1\" apt-get install --download-only --no-install-recommends -y -q ${later[*]}" \
-		--skip=cleanup/apt "$(awk '{print $3; exit}' <<<"${sources[0]}")" "$new" "${sources[@]}" \
-		>"$cache/debian$gen.log" 2>&1; then
-		echo "FAILED: no Debian $gen root: $(bash "$src/tools/why.sh" "$cache/debian$gen.log")"
+		--skip=cleanup/apt 2>&1); then
+		echo "FAILED: $why"
 		rm -f "$new"
 		exit 1
 	fi
