@@ -12,12 +12,13 @@ set -u
 tree=$1 src=$2 kernel=$3 next=$4
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
 for k in "$kernel" "$next"; do
-	[ -f "$cache/$k/complete" ] || { echo "FAILED: no kernel in $cache/$k: run tools/kernels.sh"; exit 1; }
+	[ -f "$cache/$k/complete" ] || { echo "FAILED: no kernel in $cache/$k: run tools/kernels.sh $k"; exit 1; }
 done
 mkdir -p "$cache/tmp"
 work=$(mktemp -d -p "$(cd "$cache/tmp" && pwd)")
 trap 'rm -rf "$work"' EXIT
 failures=0
+bad() { echo "FAILED: $*"; failures=$((failures + 1)); }
 fresh() { rm -rf "$work/tree" && cp -r "$tree" "$work/tree"; }
 # expect WHAT LINE CMD...: CMD fails, and says LINE (a regex) in one line.
 expect() {
@@ -25,14 +26,12 @@ expect() {
 	shift 2
 	fresh
 	if out=$("$@" 2>&1); then
-		echo "FAILED: $what: built"
-		failures=$((failures + 1))
+		bad "$what: built"
 	elif got=$(grep -E -m 1 "$line" <<<"$out"); then
 		echo "ok: $what: ${got#*\*\*\* }"
 	else
 		echo "$out" | tail -n 5
-		echo "FAILED: $what: not said"
-		failures=$((failures + 1))
+		bad "$what: not said"
 	fi
 }
 in_gen() { bash "$src/tools/debian.sh" "$(cat "$cache/$1/generation")" "${@:2}"; }
@@ -71,13 +70,11 @@ if in_gen "$kernel" make -C "$headers" M="$work/tree" modules >"$work/planted.lo
 		echo "ok: a kernel flag kept from the routine: $(grep -c '^FAILED' <<<"$out") findings, the flag and its stack protector"
 	else
 		echo "$out"
-		echo "FAILED: the object check took a routine built without -fstack-protector-strong"
-		failures=$((failures + 1))
+		bad "the object check took a routine built without -fstack-protector-strong"
 	fi
 else
 	tail -n 5 "$work/planted.log"
-	echo "FAILED: the build with a flag kept from the routine"
-	failures=$((failures + 1))
+	bad "the build with a flag kept from the routine"
 fi
 
 # Built for one kernel, then for the next in the same tree.
@@ -92,7 +89,6 @@ second="$(release), $(producer)"
 if [ "$(release)" = "$(cat "$cache/$next/release")" ] && grep -q -E '^ *CXX .*kelons\.o' "$work/next.log"; then
 	echo "ok: built for $first, then for $second: the routine compiled again"
 else
-	echo "FAILED: built for $first, then for $second"
-	failures=$((failures + 1))
+	bad "built for $first, then for $second"
 fi
 [ $failures -eq 0 ]
