@@ -50,11 +50,11 @@ make check
 echo "debian13: make check: $((SECONDS - t)) s"
 RUN
 set +e
-unshare -m bash -c '
+# The root a mount point of its own, as / is on a machine: unshare and
+# mmdebstrap inside change its propagation.
+bash tools/mountns.sh "$root" bash -c '
 	root=$1 cache=$2
-	# The root a mount point of its own, as / is on a machine: unshare and
-	# mmdebstrap inside change its propagation.
-	mount --bind "$root" "$root" && mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
+	mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
 		mount --rbind /sys "$root/sys" &&
 		mkdir -p "$root$cache" && mount --bind "$cache" "$root$cache" &&
 		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" || exit 1

@@ -18,6 +18,7 @@ shift
 native "$gen" && exec "$@"
 root=$cache/debian$gen/root
 [ -f "$root/complete" ] || { echo "no Debian $gen root in $root: run tools/kernels.sh" >&2; exit 1; }
-# A mount namespace of its own: the cache's mount ends with the command.
-exec unshare -m bash -c 'r=$2 && mkdir -p "$r$1" && mount --bind "$1" "$r$1" && shift 2 && exec chroot "$r" "$@"' \
+# The cache's mount ends with the command.
+exec bash "$(dirname "$0")/mountns.sh" "$root" \
+	bash -c 'r=$2 && mkdir -p "$r$1" && mount --bind "$1" "$r$1" && shift 2 && exec chroot "$r" "$@"' \
 	- "$cache" "$root" "$@"

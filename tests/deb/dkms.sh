@@ -42,7 +42,7 @@ tar -xf "$tarball" -C "$root" 2>"$tmp/tar.log" ||
 cp "$deb" "$root/tmp/"
 # Its own mount namespace, with /proc and /dev, as a machine has them.
 inroot() {
-	unshare -m bash -c 'r=$1 && shift && mount -t proc proc "$r/proc" && mount --rbind /dev "$r/dev" &&
+	bash "$src/tools/mountns.sh" "$root" bash -c 'r=$1 && shift && mount -t proc proc "$r/proc" && mount --rbind /dev "$r/dev" &&
 		exec chroot "$r" "$@"' - "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
 }
 fail() { echo "FAILED: $*"; exit 1; }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs each COMMAND in a plain chroot, as some containers and build roots
+# are: a folder whose / is no mount point, with the host's folders bound
+# into it and / shared, so that a mount the command leaves would show here.
+# Each must pass, and the mounts after be those before.
+# Usage: chroot.sh WORK COMMAND... [-- COMMAND...]
+set -u
+work=$1
+shift
+[ "$(id -u)" = 0 ] || { echo "skipped: a chroot needs root"; exit 77; }
+rm -rf "$work"
+mkdir -p "$work/plain"
+exec unshare -m bash -c '
+	work=$1 plain=$1/plain
+	shift
+	mount --make-rshared / || exit 1
+	for d in /*; do
+		n=${d#/}
+		if [ -L "$d" ]; then cp -P "$d" "$plain/"
+		elif [ -d "$d" ] && [ "$d" != /proc ]; then
+			# The folder that holds this one: its own mounts only, not the copies.
+			how=--rbind
+			case $work/ in "$d"/*) how=--bind ;; esac
+			mkdir "$plain/$n" && mount "$how" "$d" "$plain/$n" || exit 1
+		fi
+	done
+	mkdir "$plain/proc" && mount -t proc proc "$plain/proc" || exit 1
+	findmnt -rn -o TARGET >"$work/before"
+	chroot "$plain" sh -c "mountpoint / || true" | sed "s/^/chroot: /"
+	failed=0
+	while [ $# -gt 0 ]; do
+		cmd=()
+		while [ $# -gt 0 ] && [ "$1" != -- ]; do cmd+=("$1"); shift; done
+		[ $# -gt 0 ] && shift
+		echo "chroot: ${cmd[*]}"
+		chroot "$plain" /usr/bin/env -C "$PWD" "${cmd[@]}" || { echo "FAILED in the plain chroot: ${cmd[*]}"; failed=1; }
+	done
+	findmnt -rn -o TARGET >"$work/after"
+	if ! diff "$work/before" "$work/after" >"$work/mounts.diff"; then
+		echo "FAILED: a mount is left behind:"; cat "$work/mounts.diff"; failed=1
+	fi
+	exit $failed' - "$work" "$@"
