@@ -226,8 +226,8 @@ boot() {
 boot
 # Software emulation now and then kills or stalls a kernel before it runs
 # init; that boot, which never saw the module, may be tried once more.
-if ! grep -q '^init: started' "$tmp/console.log"; then
-	retried="; retried: the first boot never ran init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log" || echo "QEMU exited $status")"
+if ! grep -q '^init: started' "$tmp/console.log" && [ "$status" -ne 126 ] && [ "$status" -ne 127 ]; then
+	retried="; retried: the first boot never ran init: $(grep -m 1 -E 'Oops|BUG:|panic' "$tmp/console.log" || echo "QEMU exited $status: $(bash "$src/tools/why.sh" "$tmp/console.log")")"
 	echo "${retried#; }"
 	boot
 elif [ -n "$stalled" ]; then
@@ -240,7 +240,13 @@ grep -E 'kelo|init:|BUG|Oops|WARNING|panic|Unknown|unsupported|Call Trace' "$tmp
 if [ -n "$stalled" ]; then
 	fail "the guest stalled after init's last line, twice"
 elif [ "$status" -ne 0 ]; then
-	fail "QEMU exited $status (124: a hang; 143: init never started)"
+	case $status in
+	124) fail "the guest hung: no power-off in 300 s" ;;
+	143) fail "the kernel did not start init in 150 s: $(bash "$src/tools/why.sh" "$tmp/console.log")" ;;
+	*) fail "QEMU exited $status: $(bash "$src/tools/why.sh" "$tmp/console.log")" ;;
+	esac
+	# With no init, what follows would only repeat that.
+	grep -q '^init: started' "$tmp/console.log" || exit 1
 fi
 loaded=$(grep -c -E '^init: insmod /[^ ]*\.ko ok$' "$tmp/console.log")
 if [ "$loaded" -ne "$(wc -l <"$tmp/initramfs/order")" ]; then
