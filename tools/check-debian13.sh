@@ -37,11 +37,10 @@ fi
 git clone --quiet "$PWD" "$root/root/kelo"
 made=$((SECONDS - start))
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-# As on a fresh machine: apt-get update done, nothing else installed.
+# As a fresh container: apt's lists never fetched, nothing else installed.
 cat >"$root/root/run" <<'RUN'
 set -e
 cd /root/kelo
-apt-get update -qq
 t=$SECONDS
 make
 echo "debian13: make: $((SECONDS - t)) s"

@@ -8,6 +8,13 @@
 set -eu
 
 need=()
+# A root whose apt lists were never fetched (as a container starts) knows
+# no package, not even which Clang it would install.
+may_install() { [ "$(id -u)" -eq 0 ] && [ -z "${KELO_NO_INSTALL:-}" ]; }
+updated=""
+if may_install && ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+	apt-get update -qq && updated=1
+fi
 want() { # want PACKAGE TEST...: the package when the test fails
 	local pkg=$1; shift
 	"$@" >/dev/null 2>&1 || need+=("$pkg")
@@ -111,7 +118,8 @@ for verb in "$@"; do
 		want clang has clang
 		major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
 		[ -n "$major" ] || major=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
-		want "libclang-rt-$major-dev" bash -c "echo 'int LLVMFuzzerTestOneInput(const char *d, unsigned long n) { return d[0] == (char)n; }' |
+		# Unknown only where nothing may be installed: asked for once Clang is.
+		[ -z "$major" ] || want "libclang-rt-$major-dev" bash -c "echo 'int LLVMFuzzerTestOneInput(const char *d, unsigned long n) { return d[0] == (char)n; }' |
 			clang -x c -fsanitize=fuzzer - -o /dev/null"
 		want valgrind has valgrind
 		;;&
@@ -128,14 +136,15 @@ release=$(. /etc/os-release 2>/dev/null && echo "${PRETTY_NAME:-}") || true
 get() { # get: the packages of need, then need is empty
 	[ ${#need[@]} -eq 0 ] && return
 	mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
-	if [ "$(id -u)" -ne 0 ] || [ -n "${KELO_NO_INSTALL:-}" ]; then
+	if ! may_install; then
 		echo "missing packages; as root run:" >&2
 		echo "  apt-get update && apt-get install -y --no-install-recommends ${need[*]}" >&2
 		exit 1
 	fi
 	echo "installing ${#need[@]} Debian packages (KELO_NO_INSTALL=1 to be asked instead): ${need[*]}"
 	export DEBIAN_FRONTEND=noninteractive
-	apt-get update -qq
+	[ -n "$updated" ] || apt-get update -qq
+	updated=1
 	local p lacks=()
 	for p in "${need[@]}"; do
 		apt-cache show "$p" >/dev/null 2>&1 || lacks+=("$p")
