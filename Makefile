@@ -8,9 +8,9 @@ ARCHES := $(shell bash tools/arches.sh | cut -d' ' -f1)
 PRESETS := $(foreach a,$(ARCHES),$(a)-gcc $(a)-clang)
 SANITIZED := x86_64-gcc-asan x86_64-clang-asan x86_64-clang-tsan
 FUZZ_SECONDS ?= 600
-# What make install lays out: one build per target triplet.
-INSTALLED := $(foreach a,$(ARCHES),$(a)-gcc)
-INSTALL_TARGETS := kelo kelo_kernel kelo_platform
+# What make install lays out: one build per target triplet, or the presets
+# named in TARGETS.
+TARGETS ?= $(foreach a,$(ARCHES),$(a)-gcc)
 PREFIX ?= /usr/local
 
 .PHONY: all check check-debian13 lint fuzz bench prove install deb clean
@@ -57,14 +57,9 @@ prove:
 	@bash tools/kernels.sh root 13
 	@bash tools/prove.sh
 
-# Builds only what it installs, and installs no package.
+# Builds only what it installs, without tests, and installs no package.
 install:
-	@KELO_NO_INSTALL=1 bash tools/deps.sh install
-	@bash tools/build.sh --only "$(INSTALL_TARGETS)" $(INSTALLED)
-	@for p in $(INSTALLED); do \
-		DESTDIR="$(DESTDIR)" cmake --install build/$$p --prefix "$(PREFIX)" || exit 1; \
-	done
-	@echo "install: $(words $(INSTALLED)) targets into $(DESTDIR)$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" bash tools/install.sh "$(PREFIX)" $(TARGETS)
 
 # The Debian packages, under build/deb/, checked by lintian.
 deb:

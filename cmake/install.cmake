@@ -16,9 +16,15 @@ set(includedir include/kelo)
 set(cmakedir ${libdir}/cmake/kelo)
 
 install(TARGETS kelo ARCHIVE DESTINATION ${libdir} COMPONENT libkelo)
-# The kernel flavour beside it, as multilib directories are laid out.
+# The kernel flavour under a name of its own, so that -lkelo-kernel and
+# -lkelo each find theirs; kernel/libkelo.a, its path before 1.3, stays a
+# link to it for the 1.x releases.
 if(TARGET kelo_kernel)
-	install(TARGETS kelo_kernel ARCHIVE DESTINATION ${libdir}/kernel COMPONENT libkelo)
+	install(FILES $<TARGET_FILE:kelo_kernel> DESTINATION ${libdir} RENAME libkelo-kernel.a
+		COMPONENT libkelo)
+	install(CODE "set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${libdir}/kernel\")
+		file(MAKE_DIRECTORY \"\${dir}\")
+		file(CREATE_LINK ../libkelo-kernel.a \"\${dir}/libkelo.a\" SYMBOLIC)" COMPONENT libkelo)
 endif()
 install(FILES sys/lib/libkern/libkern.h DESTINATION ${includedir}/lib/libkern
 	COMPONENT libkelo)
@@ -27,6 +33,7 @@ install(FILES sys/sys/common_int_types.h DESTINATION ${includedir}/sys
 # Under the exported name, so that it shadows no system page of strpbrk.
 install(FILES man/kelons_strpbrk.9 DESTINATION share/man/man9 COMPONENT libkelo)
 install(TARGETS kelo_platform ARCHIVE DESTINATION ${libdir} COMPONENT platform)
+install(FILES LICENSE CHANGELOG.md DESTINATION share/doc/kelo COMPONENT libkelo)
 
 # The stand-ins' two routines, asked for before any archive is read, so that
 # they link whichever way round the two archives come.
@@ -42,6 +49,17 @@ install(FILES ${PROJECT_BINARY_DIR}/kelo.pc ${PROJECT_BINARY_DIR}/kelo-kernel.pc
 	DESTINATION ${libdir}/pkgconfig COMPONENT libkelo)
 install(FILES ${PROJECT_BINARY_DIR}/kelo-platform.pc
 	DESTINATION ${libdir}/pkgconfig COMPONENT platform)
+
+# A consumer's CMake toolchain file for this target: its compilers, Debian's
+# cross root and this tree (so that find_package finds kelo under the usual
+# ONLY modes), and the emulator, which finds the target's loader there.
+set(toolchain ${PROJECT_BINARY_DIR}/${KELO_INSTALL_TRIPLET}.cmake)
+if(KELO_ARCH_QEMU)
+	configure_file(cmake/toolchain-cross.cmake.in ${toolchain} @ONLY)
+else()
+	configure_file(cmake/toolchain-native.cmake.in ${toolchain} @ONLY)
+endif()
+install(FILES ${toolchain} DESTINATION share/kelo/toolchains COMPONENT libkelo)
 
 set(KELO_PLATFORM_UNDEFINED "${undefined}")
 configure_file(cmake/keloConfig.cmake.in ${PROJECT_BINARY_DIR}/keloConfig.cmake @ONLY)

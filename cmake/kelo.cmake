@@ -24,6 +24,16 @@ function(kelo_strict target)
 		-Wall -Wextra -Wconversion -Wshadow -Werror)
 endfunction()
 
+# No path of the build machine in what is installed (file names, the
+# debug information's compilation directory). The build dir may lie inside
+# the source dir; GCC takes the last map that matches, so the more specific
+# one goes last.
+function(kelo_no_paths target)
+	target_compile_options(${target} PRIVATE
+		-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+		-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+endfunction()
+
 # Sanitized builds instrument everything, the library included, and stop at
 # the first report.
 set(KELO_SANITIZE "" CACHE STRING "sanitizers for a test build, e.g. address,undefined")

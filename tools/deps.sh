@@ -3,8 +3,9 @@
 # Installs the Debian packages the named verbs need and the machine lacks,
 # saying first what it installs; as another user than root, or with
 # KELO_NO_INSTALL=1, it prints the apt-get line instead and fails.
-# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install, prove, deb,
-#                                 check-debian13)
+# Usage: tools/deps.sh VERB...   (build, check, bench, fuzz, lint, install,
+#                                 install-clang, prove, deb, check-debian13)
+#   KELO_ARCHES="ARCH...": only those lines of the table (default: all)
 set -eu
 
 need=()
@@ -20,6 +21,7 @@ want() { # want PACKAGE TEST...: the package when the test fails
 	"$@" >/dev/null 2>&1 || need+=("$pkg")
 }
 has() { command -v "$1"; }
+table() { bash tools/arches.sh "$@" | awk -v only="${KELO_ARCHES:-}" 'only == "" || index(" " only " ", " " $1 " ")'; }
 known() { # known PACKAGE...: the first that this release's apt has
 	local p
 	for p; do
@@ -39,17 +41,21 @@ for verb in "$@"; do
 			[ "$emulator" = - ] && continue
 			want "g++-$triplet" has "$triplet-g++"
 			want "binutils-$triplet" has "$triplet-objcopy"
-		done < <(bash tools/arches.sh)
-		want googletest test -f /usr/src/googletest/CMakeLists.txt
+		done < <(table)
 		;;&
 	build|check)
+		want googletest test -f /usr/src/googletest/CMakeLists.txt
+		;;&
+	build|check|install-clang)
 		want clang has clang
 		want lld has ld.lld
+		clangs=1 # and, after these, a Clang for every architecture
+		;;&
+	build|check)
 		# The user-mode emulator each cross architecture's tests run under.
 		while read -r _ emulator; do
 			[ "$emulator" = - ] || want qemu-user has "$emulator"
-		done < <(bash tools/arches.sh QEMU)
-		clangs=1 # and, after these, a Clang for every architecture
+		done < <(table QEMU)
 		;;&
 	check)
 		# The bare-metal images and the stock kernels boot under
@@ -65,7 +71,7 @@ for verb in "$@"; do
 			*) pkg=qemu-system-misc ;;
 			esac
 			want $pkg has "$emulator"
-		done < <(bash tools/arches.sh BOOT; bash tools/arches.sh BOARD)
+		done < <(table BOOT; table BOARD)
 		want cpio has cpio
 		want dwarves has pahole # a module's BTF, where the kernel has it
 		want kmod has modinfo # a module's version and symbol CRCs
@@ -106,10 +112,10 @@ for verb in "$@"; do
 		want clang-format has clang-format
 		want clang-tidy has clang-tidy
 		want cppcheck has cppcheck
+		want mandoc has mandoc
 		;;&
 	check)
 		want pkgconf has pkg-config
-		want mandoc has mandoc
 		;;&
 	check|fuzz)
 		want python3 has python3 # writes the fuzzer's seeds
@@ -137,8 +143,7 @@ get() { # get: the packages of need, then need is empty
 	[ ${#need[@]} -eq 0 ] && return
 	mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
 	if ! may_install; then
-		echo "missing packages; as root run:" >&2
-		echo "  apt-get update && apt-get install -y --no-install-recommends ${need[*]}" >&2
+		echo "missing packages ${need[*]}; as root run: apt-get update && apt-get install -y --no-install-recommends ${need[*]}" >&2
 		exit 1
 	fi
 	echo "installing ${#need[@]} Debian packages (KELO_NO_INSTALL=1 to be asked instead): ${need[*]}"
@@ -165,7 +170,7 @@ get
 # Each architecture's Clang (tools/clang.sh): where none installed takes its
 # flags, the next newer one the release has, until one does.
 if [ -n "${clangs:-}" ]; then
-	for arch in $(bash tools/arches.sh | cut -d' ' -f1); do
+	for arch in $(table | cut -d' ' -f1); do
 		while ! bash tools/clang.sh "$arch" >/dev/null 2>&1; do
 			need=("$(bash tools/clang.sh --next "$arch")") || exit 1
 			get

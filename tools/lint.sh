@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# clang-format, clang-tidy and cppcheck over every source of the project.
+# clang-format, clang-tidy and cppcheck over every source of the project,
+# the presets against the table, and mandoc over the manual page.
 # Usage: lint.sh COMPILE_COMMANDS_DIR
 set -u
 db=$1
@@ -49,4 +50,5 @@ else
 	echo "lint: CMakePresets.json is stale: run cmake -P tools/presets.cmake"; status=1
 fi
 rm -f "$presets"
+bash tools/manlint.sh || status=1
 exit $status

@@ -18,11 +18,8 @@ function(kelo_kernel_flags target)
 	target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/sys)
 	target_compile_options(${target} PRIVATE
 		-nostdinc -ffreestanding -fno-builtin -fno-exceptions -fno-rtti
-		-fno-stack-protector -fstack-usage ${KELO_ARCH_FLAGS}
-		# The build dir may lie inside the source dir; GCC takes the last
-		# map that matches, so the more specific one goes last.
-		-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-		-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+		-fno-stack-protector -fstack-usage ${KELO_ARCH_FLAGS})
+	kelo_no_paths(${target})
 	kelo_strict(${target})
 endfunction()
 

@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Installs this build into a temporary prefix, moves the tree, then builds
 # and runs the examples against it with CMake and with pkg-config.
-# Usage: consume.sh BUILD_DIR SOURCE_DIR TRIPLET [CROSS_TRIPLET PROCESSOR EMULATOR]
+# Usage: consume.sh BUILD_DIR SOURCE_DIR TRIPLET [CROSS_TRIPLET EMULATOR]
 #   TRIPLET names the install tree's lib/<triplet>/; a cross build gives the
-#   compilers' triplet, CMake's processor name and the emulator to run under.
+#   compilers' triplet and the emulator to run under.
 set -eu
-build=$1 src=$2 triplet=$3 cross=${4:-} processor=${5:-} emulator=${6:-}
+build=$1 src=$2 triplet=$3 cross=${4:-} emulator=${5:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -19,21 +19,15 @@ prefix=$tmp/moved
 echo "installed: $(cd "$prefix" && find . -type f | sort | xargs)"
 
 if [ -n "$cross" ]; then
-	cc=$cross-gcc cxx=$cross-g++ link_static=-static run=("$emulator")
-	# A consumer's toolchain file, with nothing of kelo's in it.
-	cat >"$tmp/toolchain.cmake" <<-EOF
-		set(CMAKE_SYSTEM_NAME Linux)
-		set(CMAKE_SYSTEM_PROCESSOR $processor)
-		set(CMAKE_C_COMPILER $cc)
-		set(CMAKE_CXX_COMPILER $cxx)
-	EOF
-	cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$tmp/toolchain.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static)
+	cc=$cross-gcc cxx=$cross-g++ link_static=-static run=("$emulator" -L "/usr/$cross")
 else
-	cc=gcc cxx=g++ link_static= run=() cmake_args=()
+	cc=gcc cxx=g++ link_static= run=()
 fi
+# The tree's own toolchain file, as a consumer passes it: nothing else.
+toolchain=$prefix/share/kelo/toolchains/$triplet.cmake
+cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
 
-cmake -S "$src/examples" -B "$tmp/with-cmake" -DCMAKE_PREFIX_PATH="$prefix" \
-	"${cmake_args[@]}" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
+cmake -S "$src/examples" -B "$tmp/with-cmake" "${cmake_args[@]}" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
 cmake --build "$tmp/with-cmake" >>"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
 grep -q -E '^-- kelo [0-9.]+, kernel flavour ' "$tmp/log" || { cat "$tmp/log"; exit 1; }
 cmake_version=$(sed -n 's/^-- kelo \([0-9.]*\), kernel flavour .*/\1/p' "$tmp/log")
@@ -49,11 +43,31 @@ mkdir -p "$tmp/with-pkg-config"
 # shellcheck disable=SC2046 # pkg-config's words are meant to split
 $cc -Wall -Werror $link_static "$src/examples/c/main.c" -o "$tmp/with-pkg-config/c_caller" \
 	$(pkg-config --cflags --libs kelo)
-# The stand-ins link whichever way round the parts are named.
-for parts in "kelo kelo-platform" "kelo-platform kelo" "kelo-platform"; do
-	# shellcheck disable=SC2046
-	$cxx -Wall -Werror $link_static "$src/examples/cxx/main.cpp" -o "$tmp/with-pkg-config/cxx_caller" \
-		$(pkg-config --cflags --libs $parts) || { echo "FAILED: pkg-config --libs $parts"; exit 1; }
+# shellcheck disable=SC2046
+$cxx -Wall -Werror $link_static "$src/examples/cxx/main.cpp" -o "$tmp/with-pkg-config/cxx_caller" \
+	$(pkg-config --cflags --libs kelo-platform)
+# Each archive is linked by its own name: every order of every set of the
+# three, told apart by the kernel flavour's marker section, where the
+# kernel's own imports are left unresolved (x86_64's return thunk).
+# flavour OBJECT...: the marker of what they link to, or "user space".
+flavour() {
+	"$@" -Wl,--unresolved-symbols=ignore-all -o "$tmp/linked" || return 1
+	readelf -p .kelo.flavour "$tmp/linked" 2>/dev/null | sed -n 's/^ *\[ *0\] *//p' | grep . || echo "user space"
+}
+marker=$(readelf -p .kelo.flavour "$prefix/lib/$triplet/libkelo-kernel.a" | sed -n 's/^ *\[ *0\] *//p' | head -n 1)
+combinations=0
+for parts in kelo kelo-kernel kelo-platform "kelo kelo-kernel" "kelo kelo-platform" "kelo-kernel kelo-platform" \
+	"kelo kelo-kernel kelo-platform"; do
+	while read -r order; do
+		want="user space"
+		case " $order " in *" kelo-kernel "*) want=$marker ;; esac
+		main=$src/examples/c/main.c link=$cc
+		case " $order " in *" kelo-platform "*) main=$src/examples/cxx/main.cpp link=$cxx ;; esac
+		# shellcheck disable=SC2046,SC2086 # pkg-config's words are meant to split
+		got=$(flavour $link -Wall -Werror $link_static "$main" $(pkg-config --cflags --libs $order)) &&
+			[ "$got" = "$want" ] || { echo "FAILED: pkg-config --libs $order links ${got:-nothing}, not $want"; exit 1; }
+		combinations=$((combinations + 1))
+	done < <(python3 -c 'import itertools, sys; [print(*p) for p in itertools.permutations(sys.argv[1:])]' $parts)
 done
 
 # One release everywhere: the header, pkg-config and CMake.
@@ -65,12 +79,11 @@ for pc in kelo kelo-kernel kelo-platform; do
 done
 [ "$cmake_version" = "$header_version" ] ||
 	{ echo "FAILED: CMake says $cmake_version, the header $header_version"; exit 1; }
-# Both ways name the kernel flavour, not the user-space archive.
-kernel=$prefix/lib/$triplet/kernel/libkelo.a
+# Both ways name the kernel flavour, not the user-space archive; its path
+# before 1.3 still leads to it.
+kernel=$prefix/lib/$triplet/libkelo-kernel.a
 [ "$cmake_kernel" = "$kernel" ] || { echo "FAILED: kelo::kernel is $cmake_kernel"; exit 1; }
-read -r dir lib <<<"$(pkg-config --libs kelo-kernel)"
-[ "${dir#-L}/libkelo.a" -ef "$kernel" ] && [ "$lib" = -lkelo ] ||
-	{ echo "FAILED: kelo-kernel.pc links $dir $lib"; exit 1; }
+[ "$prefix/lib/$triplet/kernel/libkelo.a" -ef "$kernel" ] || { echo "FAILED: kernel/libkelo.a is not the flavour"; exit 1; }
 
 # A kernel's own code, built with the kernel's own flags (KELO_KERNEL_CFLAGS:
 # i386's -mregparm=3) and kelo-kernel's, declares the routines itself,
@@ -108,11 +121,43 @@ cat >"$tmp/kernel-cmake/CMakeLists.txt" <<-EOF
 	target_compile_options(kernel_caller PRIVATE -Wall -Wextra -Werror \${KERNEL_CFLAGS})
 	target_link_libraries(kernel_caller PRIVATE kelo::kernel)
 EOF
-cmake -S "$tmp/kernel-cmake" -B "$tmp/kernel-cmake/build" -DCMAKE_PREFIX_PATH="$prefix" \
+cmake -S "$tmp/kernel-cmake" -B "$tmp/kernel-cmake/build" \
 	"-DKERNEL_CFLAGS=${KELO_KERNEL_CFLAGS:-}" "${cmake_args[@]}" >"$tmp/log" 2>&1 &&
 	cmake --build "$tmp/kernel-cmake/build" >>"$tmp/log" 2>&1 ||
 	{ cat "$tmp/log"; echo "FAILED: a kernel caller through kelo::kernel"; exit 1; }
 kernel_cases=$((kernel_cases + 2))
+
+# The CMake targets likewise: kelo::kernel beside kelo::platform, in either
+# order, links the flavour; a tree without it says so when asked for it.
+mkdir -p "$tmp/targets"
+cat >"$tmp/targets/CMakeLists.txt" <<-EOF
+	cmake_minimum_required(VERSION 3.25)
+	project(targets C CXX)
+	find_package(kelo CONFIG REQUIRED COMPONENTS kernel platform)
+	add_link_options(-Wl,--unresolved-symbols=ignore-all)
+	add_executable(kernel_first $src/examples/cxx/main.cpp)
+	target_link_libraries(kernel_first PRIVATE kelo::kernel kelo::platform)
+	add_executable(platform_first $src/examples/cxx/main.cpp)
+	target_link_libraries(platform_first PRIVATE kelo::platform kelo::kernel)
+	add_executable(user $src/examples/cxx/main.cpp)
+	target_link_libraries(user PRIVATE kelo::platform kelo::kelo)
+EOF
+cmake -S "$tmp/targets" -B "$tmp/targets/build" "${cmake_args[@]}" >"$tmp/log" 2>&1 &&
+	cmake --build "$tmp/targets/build" >>"$tmp/log" 2>&1 || { cat "$tmp/log"; echo "FAILED: the targets project"; exit 1; }
+for exe in kernel_first platform_first user; do
+	want=$marker
+	[ $exe = user ] && want="user space"
+	got=$(readelf -p .kelo.flavour "$tmp/targets/build/$exe" 2>/dev/null | sed -n 's/^ *\[ *0\] *//p' | grep . || echo "user space")
+	[ "$got" = "$want" ] || { echo "FAILED: $exe links $got, not $want"; exit 1; }
+done
+cp -r "$prefix" "$tmp/no-kernel"
+rm "$tmp/no-kernel/lib/$triplet/libkelo-kernel.a"
+cmake -S "$tmp/targets" -B "$tmp/targets/no-kernel" \
+	-DCMAKE_TOOLCHAIN_FILE="$tmp/no-kernel/share/kelo/toolchains/$triplet.cmake" >"$tmp/log" 2>&1 &&
+	{ echo "FAILED: a tree without the flavour gave COMPONENTS kernel"; exit 1; }
+# CMake wraps the package's reason.
+tr -s ' \n' '  ' <"$tmp/log" | grep -q -F "kelo has no component kernel in $tmp/no-kernel/lib/$triplet (kernel: libkelo-kernel.a" ||
+	{ cat "$tmp/log"; echo "FAILED: no line says the kernel component is missing"; exit 1; }
 
 # The manual page under the exported name, shadowing no system page.
 if command -v mman >/dev/null; then
@@ -128,4 +173,4 @@ for way in with-cmake with-pkg-config; do
 		"${run[@]}" "$tmp/$way/$example"
 	done
 done
-echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet, pkg-config in 3 orders, version $header_version agreed, kernel flavour found both ways, $kernel_cases kernel and hosted callers of it built, $kernel_runs run"
+echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet, $combinations pkg-config sets and orders and 3 CMake link lines each linking its flavour, version $header_version agreed, kernel flavour found both ways, $kernel_cases kernel and hosted callers of it built, $kernel_runs run"
