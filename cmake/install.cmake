@@ -11,9 +11,19 @@ elseif(KELO_ARCH_TRIPLET)
 else()
 	message(FATAL_ERROR "no target triplet known for the install tree's lib/<triplet>/")
 endif()
-set(libdir lib/${KELO_INSTALL_TRIPLET})
+set(KELO_INSTALL_LIBDIR lib/${KELO_INSTALL_TRIPLET} CACHE STRING
+	"the archives', pkg-config and CMake files' folder under the prefix: lib for a tree of one target (/usr/<triplet>)")
+set(libdir ${KELO_INSTALL_LIBDIR})
 set(includedir include/kelo)
 set(cmakedir ${libdir}/cmake/kelo)
+# The .pc and CMake files find the prefix from where they lie, as many
+# folders up as they are deep.
+string(REGEX MATCHALL "[^/]+" depth ${libdir})
+set(KELO_PC_UP ..)
+foreach(part IN LISTS depth)
+	string(APPEND KELO_PC_UP /..)
+endforeach()
+set(KELO_CMAKE_UP ${KELO_PC_UP}/..)
 
 install(TARGETS kelo ARCHIVE DESTINATION ${libdir} COMPONENT libkelo)
 # The kernel flavour under a name of its own, so that -lkelo-kernel and

@@ -33,7 +33,7 @@ known() { # known PACKAGE...: the first that this release's apt has
 
 for verb in "$@"; do
 	case $verb in
-	build|check|install)
+	build|check|install|deb)
 		want cmake has cmake
 		want g++ has g++
 		# Every cross architecture of the table: compiler and binutils.

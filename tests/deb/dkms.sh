@@ -9,42 +9,12 @@
 # Usage: dkms.sh DEB GEN SRC   (cache: the kernel cache's dkms/)
 set -u
 deb=$1 gen=$2 src=$3
-cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/dkms
 headers=linux-headers-$(dpkg --print-architecture)
-packages=(dkms kmod)
-later=("$headers" g++)
-key=$(echo "$gen ${packages[*]} ${later[*]}" | sha256sum | cut -c1-16)
-tarball=$cache/debian$gen-$key.tar new=$cache/new-debian$gen.tar
-mkdir -p "$cache"
-# One run makes a release's root; another at once waits for it.
-exec {held}>>"$cache/debian$gen.lock"
-flock "$held"
-if [ ! -f "$tarball" ]; then
-	echo "dkms: making a Debian $gen root with ${packages[*]}"
-	if ! why=$(bash "$src/tools/mkroot.sh" "$gen" "$new" "$cache/debian$gen.log" "$(IFS=,; echo "${packages[*]}")" \
-		--customize-hook="chroot \"\$1\" apt-get install --download-only --no-install-recommends -y -q ${later[*]}" \
-		--skip=cleanup/apt 2>&1); then
-		echo "FAILED: $why"
-		rm -f "$new"
-		exit 1
-	fi
-	rm -f "$cache/debian$gen"-*.tar
-	mv "$new" "$tarball"
-fi
-exec {held}>&-
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-root=$tmp/root
-mkdir "$root"
-# A tarball that does not unpack is made again by the next run.
-tar -xf "$tarball" -C "$root" 2>"$tmp/tar.log" ||
-	{ rm -f "$tarball"; echo "FAILED: $tarball does not unpack: $(bash "$src/tools/why.sh" "$tmp/tar.log")"; exit 1; }
+root=$(bash "$src/tests/deb/root.sh" "" "$gen" "dkms kmod" "$headers g++" "$src" "$tmp") || { echo "$root"; exit 1; }
 cp "$deb" "$root/tmp/"
-# Its own mount namespace, with /proc and /dev, as a machine has them.
-inroot() {
-	bash "$src/tools/mountns.sh" "$root" bash -c 'r=$1 && shift && mount -t proc proc "$r/proc" && mount --rbind /dev "$r/dev" &&
-		exec chroot "$r" "$@"' - "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
-}
+inroot() { bash "$src/tests/deb/inroot.sh" "$root" "$@"; }
 fail() { echo "FAILED: $*"; exit 1; }
 inroot sh -c 'cd /tmp && exec apt-get install --no-install-recommends -y -q "./$1"' - "$(basename "$deb")" >"$tmp/install.log" 2>&1 ||
 	{ cat "$tmp/install.log"; fail "apt-get install $(basename "$deb") in Debian $gen"; }
