@@ -47,11 +47,14 @@ $cc -Wall -Werror $link_static "$src/examples/c/main.c" -o "$tmp/with-pkg-config
 $cxx -Wall -Werror $link_static "$src/examples/cxx/main.cpp" -o "$tmp/with-pkg-config/cxx_caller" \
 	$(pkg-config --cflags --libs kelo-platform)
 # Each archive is linked by its own name: every order of every set of the
-# three, told apart by the kernel flavour's marker section, where the
-# kernel's own imports are left unresolved (x86_64's return thunk).
+# three, told apart by the kernel flavour's marker section. The kernel's
+# own imports (x86_64's return thunk) are left unresolved, its float ABI
+# (armhf's, riscv64's, mips's soft float) let pass, and its code need not be
+# position-independent (mips's), in these links only.
+linked_anyway=(-no-pie -Wl,--unresolved-symbols=ignore-all -Wl,--no-warn-mismatch)
 # flavour OBJECT...: the marker of what they link to, or "user space".
 flavour() {
-	"$@" -Wl,--unresolved-symbols=ignore-all -o "$tmp/linked" || return 1
+	"$@" "${linked_anyway[@]}" -o "$tmp/linked" || return 1
 	readelf -p .kelo.flavour "$tmp/linked" 2>/dev/null | sed -n 's/^ *\[ *0\] *//p' | grep . || echo "user space"
 }
 marker=$(readelf -p .kelo.flavour "$prefix/lib/$triplet/libkelo-kernel.a" | sed -n 's/^ *\[ *0\] *//p' | head -n 1)
@@ -134,7 +137,7 @@ cat >"$tmp/targets/CMakeLists.txt" <<-EOF
 	cmake_minimum_required(VERSION 3.25)
 	project(targets C CXX)
 	find_package(kelo CONFIG REQUIRED COMPONENTS kernel platform)
-	add_link_options(-Wl,--unresolved-symbols=ignore-all)
+	add_link_options(${linked_anyway[*]})
 	add_executable(kernel_first $src/examples/cxx/main.cpp)
 	target_link_libraries(kernel_first PRIVATE kelo::kernel kelo::platform)
 	add_executable(platform_first $src/examples/cxx/main.cpp)
