@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Turns the counts and timings in RESULTS into fits, break-evens, goals,
-plots and a markdown report (RESULTS/report.md)."""
+plots and a markdown report (RESULTS/report.md); --targets prints the
+architectures it reports on."""
 import csv
 import math
 import os
@@ -15,27 +16,34 @@ STRATEGIES = ["kelo", "nested", "bitset", "table", "kelo-hosted", "libc", "plain
 PEERS = ["nested", "bitset", "table"]
 HOSTED = ["libc"]
 PAINTS = ["ones", "zeros", "random"]
-TARGETS = ["powerpc", "x86_64", "powerpc64", "aarch64", "riscv64", "s390x",
-           "mips", "armhf", "i686"]
+ARCHES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "arches.sh")
+
+
+def table(*fields, arch=None):
+    """cmake/arches.cmake through its one reader: the lines' first words of
+    FIELDS, or one line's whole FIELDS; a field a line lacks is an error."""
+    args = ["bash", ARCHES, "--need"] + (["--words", arch] if arch else []) + list(fields)
+    out = subprocess.run(args, capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit("analyze.py: " + out.stderr.strip())
+    return out.stdout.strip() if arch else [line.split() for line in out.stdout.splitlines()]
+
+
+# The table's lines, in its order, the first target first.
+TARGETS = [line[0] for line in table("FLOOR")]
 # Walks the set for each byte of s: its cost has a |s||set| term.
 BILINEAR = {"nested"}
-# The fast path's floor per byte of s: a load, a table read, a compare and a
-# branch, with what each instruction set adds to those four.
-FLOOR = {
-    "powerpc": (4, "lbzu loads and steps the pointer"),
-    "powerpc64": (4, "lbzu loads and steps the pointer"),
-    "aarch64": (4, "a post-indexed ldrb loads and steps"),
-    "armhf": (4, "a post-indexed ldrb loads and steps"),
-    "x86_64": (5, "the pointer step is an instruction of its own"),
-    "i686": (5, "the pointer step is an instruction of its own"),
-    "s390x": (5, "the pointer step is an instruction of its own"),
-    "riscv64": (5, "a step, and an add to index the table; bgeu compares and branches"),
-    "mips": (6, "a step, an add to index the table, and sltu before the branch"),
-}
+# The fast path's floor per byte of s, and what the instruction set adds to
+# a load, a table read, a compare and a branch.
+FLOOR = {t: (float(table("FLOOR", arch=t)), table("FLOOR_WHY", arch=t)) for t in TARGETS}
+FLOOR = {t: (int(v) if v == int(v) else v, why) for t, (v, why) in FLOOR.items()}
 # Per byte of s, 0xff stack, GCC, before the scan was taken to its floor: no
 # architecture may get worse.
-BEFORE_PER_BYTE = {"powerpc": 4, "x86_64": 5, "powerpc64": 6, "aarch64": 4.13,
-                   "riscv64": 6, "s390x": 6, "mips": 8, "armhf": 4, "i686": 5}
+BEFORE_PER_BYTE = {t: float(table("BEFORE", arch=t)) for t in TARGETS}
+BEFORE_PER_BYTE = {t: int(v) if v == int(v) else v for t, v in BEFORE_PER_BYTE.items()}
+if res == "--targets":
+    print(" ".join(TARGETS))
+    sys.exit(0)
 GOAL_REALTEXT = 0.80
 SETS = [" \\t", " \\t\\n", "=", ",;", "/", ":", "\"'", "()[]{}", "0123456789",
         "#", " =\\t#", "\\\\", "<>|&"]

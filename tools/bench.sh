@@ -13,6 +13,10 @@ mkdir -p "$out"
 # counted under its emulator, with every feature its C library may pick.
 mapfile -t arches < <(bash tools/arches.sh)
 emulator() { [ "$2" = - ] && echo "qemu-$1 -cpu max" || echo "$2"; }
+# The host's line (no emulator) is also timed; the first target's counts
+# are taken twice.
+host=$(bash tools/arches.sh | awk '$3 == "-" {print $1; exit}')
+read -r first _ first_qemu <<<"${arches[0]}"
 
 # The real text: a fixed rule over headers and sources that the build's own
 # packages install (libc6-dev, googletest), so a run can be repeated.
@@ -28,7 +32,7 @@ for line in "${arches[@]}"; do
 	presets+=("$name-gcc" "$name-clang")
 done
 bash tools/build.sh "${presets[@]}" >/dev/null
-cmake build/x86_64-gcc >/dev/null # finds Google Benchmark if it came later
+cmake "build/$host-gcc" >/dev/null # finds Google Benchmark if it came later
 pids=()
 for p in "${presets[@]}"; do
 	cmake --build "build/$p" --target bench_count -j 4 >"build/$p.bench.log" 2>&1 &
@@ -37,12 +41,12 @@ done
 for i in "${!pids[@]}"; do
 	wait "${pids[$i]}" || { cat "build/${presets[$i]}.bench.log"; exit 1; }
 done
-cmake --build build/x86_64-gcc --target bench_timing -j "$(nproc)" >/dev/null
+cmake --build "build/$host-gcc" --target bench_timing -j "$(nproc)" >/dev/null
 
 # One guest instruction a translation block, by the name this QEMU takes
 # (-one-insn-per-tb from QEMU 8.1 on).
 step=-singlestep
-qemu-x86_64 -h 2>/dev/null | grep -q -e '^-one-insn-per-tb' && step=-one-insn-per-tb
+qemu-$host -h 2>/dev/null | grep -q -e '^-one-insn-per-tb' && step=-one-insn-per-tb
 
 # counted EMULATOR BINARY ARGS...: the program's CSV with a count column,
 # the instructions from the start of mark_begin to the start of mark_end.
@@ -101,20 +105,19 @@ echo "counted: $(grep -c -v -e ',empty,' -e '^target' "$out/counts.csv") grid ce
 
 # The same cells again in another environment, whose size moves the stack.
 padding=$(printf '%4000s' | tr ' ' x)
-env -i KELO_PADDING="$padding" PATH="$PATH" bash -c "$(declare -f counted); tmp=$tmp step=$step; counted qemu-ppc build/powerpc-gcc/bench/bench_count grid kelo random" |
+env -i KELO_PADDING="$padding" PATH="$PATH" bash -c "$(declare -f counted); tmp=$tmp step=$step; counted '$(emulator "$first" "$first_qemu")' build/$first-gcc/bench/bench_count grid kelo random" |
 	tail -n +3 >"$tmp/again"
-grep '^powerpc,gcc,kelo,random,' "$out/counts.csv" | cut -d, -f3- >"$tmp/first"
+grep "^$first,gcc,kelo,random," "$out/counts.csv" | cut -d, -f3- >"$tmp/first"
 if cmp -s "$tmp/first" "$tmp/again"; then
-	echo "Determinism: the $(wc -l <"$tmp/again") PowerPC kelo cells with the random paint, run again with a 4000-byte larger environment, gave identical counts." >"$out/determinism.txt"
+	echo "Determinism: the $(wc -l <"$tmp/again") $first kelo cells with the random paint, run again with a 4000-byte larger environment, gave identical counts." >"$out/determinism.txt"
 else
 	echo "Determinism: FAILED, the repeated counts differ." >"$out/determinism.txt"
 fi
 cat "$out/determinism.txt"
 
-echo "== x86_64: timings (Google Benchmark, pinned to one CPU)"
-host=build/x86_64-gcc
+echo "== $host: timings (Google Benchmark, pinned to one CPU)"
 cpu=$(($(nproc) - 1))
-taskset -c $cpu $host/bench/bench_timing --benchmark_repetitions=5 \
+taskset -c $cpu "build/$host-gcc/bench/bench_timing" --benchmark_repetitions=5 \
 	--benchmark_report_aggregates_only=true --benchmark_min_time=0.005 \
 	--benchmark_format=csv 2>/dev/null >"$tmp/timing.csv"
 {

@@ -61,17 +61,9 @@ for verb in "$@"; do
 		# The bare-metal images and the stock kernels boot under
 		# their architecture's system emulator, the kernels from an
 		# initramfs, with the kernel's objtool (libelf).
-		while read -r _ emulator; do
-			case $emulator in
-			-) continue ;;
-			*-x86_64 | *-i386) pkg=qemu-system-x86 ;;
-			*-aarch64 | *-arm) pkg=qemu-system-arm ;;
-			*-ppc*) pkg=qemu-system-ppc ;;
-			*-mips*) pkg=qemu-system-mips ;;
-			*) pkg=qemu-system-misc ;;
-			esac
-			want $pkg has "$emulator"
-		done < <(table BOOT; table BOARD)
+		while read -r _ emulator pkg; do
+			[ "$emulator" = - ] || want "$pkg" has "$emulator"
+		done < <(table BOOT QEMU_SYSTEM; table BOARD QEMU_SYSTEM)
 		want cpio has cpio
 		want dwarves has pahole # a module's BTF, where the kernel has it
 		want kmod has modinfo # a module's version and symbol CRCs

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # clang-format, clang-tidy and cppcheck over every source of the project,
-# the presets against the table, and mandoc over the manual page.
+# the presets against the table, mandoc over the manual page, and no list
+# of the architectures outside the table.
 # Usage: lint.sh COMPILE_COMMANDS_DIR
 set -u
 db=$1
@@ -51,4 +52,21 @@ else
 fi
 rm -f "$presets"
 bash tools/manlint.sh || status=1
+# The architectures are named as a list only in the table: four or more of
+# its names on one line, outside the files allowed (with their reasons).
+names=$(bash tools/arches.sh | cut -d' ' -f1 | xargs)
+lists=$(git ls-files -co --exclude-standard | grep -v -E '^build/|^cmake/arches.cmake$|^CMakePresets.json$' |
+	grep -v -x -F -f <(grep -v -E '^#|^$' tools/arch-lists.allow | cut -f1) |
+	while read -r f; do
+		[ -f "$f" ] && grep -q -I . "$f" || continue
+		awk -v names="$names" '
+			BEGIN { n = split(names, a, " ") }
+			{ c = 0; for (i = 1; i <= n; i++) if ($0 ~ ("(^|[^A-Za-z0-9_])" a[i] "([^A-Za-z0-9_]|$)")) c++
+			  if (c >= 4) print FILENAME ":" FNR ": " c " architectures named: read cmake/arches.cmake (tools/arches.sh), or allow the file in tools/arch-lists.allow with why" }' "$f"
+	done)
+if [ -z "$lists" ]; then
+	echo "lint: architecture lists: only in cmake/arches.cmake and $(grep -c -v -E '^#|^$' tools/arch-lists.allow) allowed files"
+else
+	echo "$lists"; status=1
+fi
 exit $status

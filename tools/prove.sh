@@ -4,17 +4,20 @@
 # bounds, as far as PROVE_MINUTES (default 30) allow: the proofs run side by
 # side on every core, in this order; each gets the time that is left, and
 # one past it fails, saying at which bound; one not started by then is
-# reported as not reached.
+# reported as not reached. --list prints the runs instead.
 set -u
 deadline=$(($(date +%s) + ${PROVE_MINUTES:-30} * 60))
-# CBMC's names of the nine data models, make check's bounds in each, on
-# every core; then further, in make check's two, the longer strings, larger
-# sets and the full set, as many at a time as memory holds (one took 8 GB).
+# Every line's data model (cmake/arches.cmake's CBMC), make check's bounds
+# in each, on every core; then further, in make check's (CBMC_CHECK), the
+# longer strings, larger sets and the full set, as many at a time as memory
+# holds (one took 8 GB).
 short=() long=()
-for m in x86_64 i386 powerpc ppc64 arm64 armhf riscv64 s390x mips; do
+models=$(bash tools/arches.sh --need CBMC CBMC_CHECK 2>&1 >/dev/null | grep -v ' CBMC_CHECK$')
+[ -z "$models" ] || { echo "prove: $models"; exit 1; }
+for m in $(bash tools/arches.sh | cut -d' ' -f1); do
 	short+=("arch=$m case=1" "arch=$m case=2" "arch=$m s=8 set=4" "arch=$m s=4 set=8")
 done
-for m in powerpc x86_64; do
+for m in $(bash tools/arches.sh CBMC_CHECK | awk '$2 == 1 {print $1}'); do
 	long+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
 		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1")
 done
@@ -30,6 +33,7 @@ side_by_side() { # side_by_side JOBS RUN...
 		if [ $left -le 0 ]; then echo "not reached: {}"; exit 0; fi
 		bash tests/proof/prove.sh "$PWD" {} limit=$left' | tee -a "$log"
 }
+[ "${1:-}" = --list ] && { printf '%s\n' "${short[@]}" "${long[@]}"; exit 0; }
 side_by_side "$(nproc)" "${short[@]}"
 side_by_side "$((memory > 0 ? memory : 1))" "${long[@]}"
 passed=$(grep -c '^covered: ' "$log")

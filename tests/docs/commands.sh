@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the commands the documents show, as written: every ```sh block of the
-# README and docs/, copied out of them, in that order, in one shell from the
-# top of the tree, with HOME a fresh folder (the documents install there)
-# and KDIR the build tree of a kernel from the kernel cache, for the module:
-# the host's own release's, as a reader's would be.
+# README, docs/ and CONTRIBUTING.md, copied out of them, in that order, in
+# one shell from the top of the tree, with HOME a fresh folder (the
+# documents install there), the kernel cache the run's own, and KDIR the
+# build tree of a kernel from it, for the module: the host's own release's,
+# as a reader's would be.
 # Usage: commands.sh SOURCE_DIR DEBIAN_ARCH
 set -u
 src=$1
@@ -17,6 +18,7 @@ trap 'rm -rf "$home"' EXIT
 # The README first, then how to use it, whose install tree later ones use.
 docs=("$src/README.md" "$src/docs/using.md")
 for doc in "$src"/docs/*.md; do [ "$doc" = "$src/docs/using.md" ] || docs+=("$doc"); done
+docs+=("$src/CONTRIBUTING.md")
 script=$home/commands.sh
 for doc in "${docs[@]}"; do
 	awk -v doc="${doc#"$src/"}" '
@@ -38,7 +40,7 @@ done
 grep -q -x 'make check' "$src/.ci/run" || { echo "FAILED: .ci/run does not run make check"; status=1; }
 
 # The tree's own make, not the one that may be running this test.
-(cd "$src" && env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS HOME="$home" KDIR="$kdir" \
+(cd "$src" && env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS HOME="$home" KDIR="$kdir" KELO_KERNEL_CACHE="${cache%/*}" \
 	bash -e -o pipefail -x "$script") >"$home/log" 2>&1 || {
 	tail -n 40 "$home/log"
 	echo "FAILED: $(grep '^=== ' "$home/log" | tail -n 1 | sed 's/^=== //'): the block stopped"

@@ -20,7 +20,8 @@ check() { # check WANT OUTPUT...: the output is one line holding WANT
 	fi
 }
 install() { make -s -C "$src" install PREFIX="$work/prefix" "$@" 2>&1 | grep -v -E '^make(\[[0-9]+\])?: '; }
-check "install: no target sparc-gcc; the targets: x86_64-gcc x86_64-clang" "$(install TARGETS=sparc-gcc)"
+first=$(bash "$src/tools/arches.sh" | awk '{print $1; exit}')
+check "install: no target sparc-gcc; the targets: $first-gcc $first-clang" "$(install TARGETS=sparc-gcc)"
 # Every command but the cross compiler's.
 triplet=$(bash "$src/tools/arches.sh" | awk '$1 == "powerpc" {print $2}')
 for dir in /usr/local/bin /usr/bin /bin; do

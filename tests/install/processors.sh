@@ -36,7 +36,8 @@ mips mips
 NAMES
 # CMake wraps the message.
 out=$(arch_of sparc64 | tr -s ' \n' '  ')
-if grep -q -F "no line of cmake/arches.cmake names the processor 'sparc64': give -DKELO_ARCH=<one of x86_64 i686" <<<"$out"; then
+lines=$(bash "$src/tools/arches.sh" | cut -d' ' -f1 | xargs)
+if grep -q -F "no line of cmake/arches.cmake names the processor 'sparc64': give -DKELO_ARCH=<one of $lines>" <<<"$out"; then
 	echo "ok: sparc64: $(grep -o "no line[^>]*>" <<<"$out")"
 else
 	echo "FAILED: sparc64: $out"; failures=$((failures + 1))

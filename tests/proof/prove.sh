@@ -4,7 +4,8 @@
 # routine's own source as built: compiled after sys/kelo/prelude.h, with its
 # __asm__ statements dropped, once each is seen to have an empty template
 # (the file-scope .ident directive, which emits no code, excepted).
-# Usage: prove.sh SRC NAME=VALUE...  with arch (CBMC's data model), case
+# Usage: prove.sh SRC NAME=VALUE...  with arch (a line of cmake/arches.cmake,
+#   whose CBMC column is the data model), case
 #   (0 valid strings, 1 null arguments, 2 empty set, 3 full set in any
 #   order with set repeats, 4 in ascending order), s and set
 #   (the bounds), and optionally reach=N (the run must reach outcome N),
@@ -54,10 +55,8 @@ case $case in
 3 | 4) unwind=$((255 + set + 2)) ;;
 *) unwind=64 ;;
 esac
-# CBMC's mips model hands the host's gcc -mabi=32, which it refuses; o32's
-# data model is i386's (ILP32, signed char) but big-endian.
-model=(--arch "$arch")
-[ "$arch" = mips ] && model=(--arch i386 --big-endian)
+model=$(bash "$src/tools/arches.sh" --need --words "$arch" CBMC) || { echo "FAILED: $what: no data model"; exit 1; }
+model=(--arch $model)
 start=$SECONDS
 (cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 --z3 ${model[*]} -I sys \
 	-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset) \
