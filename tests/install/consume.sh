@@ -52,12 +52,14 @@ $cxx -Wall -Werror $link_static "$src/examples/cxx/main.cpp" -o "$tmp/with-pkg-c
 # (armhf's, riscv64's, mips's soft float) let pass, and its code need not be
 # position-independent (mips's), in these links only.
 linked_anyway=(-no-pie -Wl,--unresolved-symbols=ignore-all -Wl,--no-warn-mismatch)
-# flavour OBJECT...: the marker of what they link to, or "user space".
+# marker_of FILE: the flavour's marker in it, or "user space".
+marker_of() { readelf -p .kelo.flavour "$1" 2>/dev/null | sed -n 's/^ *\[ *0\] *//p' | head -n 1 | grep . || echo "user space"; }
+# flavour COMMAND...: the marker of what the link command links.
 flavour() {
 	"$@" "${linked_anyway[@]}" -o "$tmp/linked" || return 1
-	readelf -p .kelo.flavour "$tmp/linked" 2>/dev/null | sed -n 's/^ *\[ *0\] *//p' | grep . || echo "user space"
+	marker_of "$tmp/linked"
 }
-marker=$(readelf -p .kelo.flavour "$prefix/lib/$triplet/libkelo-kernel.a" | sed -n 's/^ *\[ *0\] *//p' | head -n 1)
+marker=$(marker_of "$prefix/lib/$triplet/libkelo-kernel.a")
 combinations=0
 for parts in kelo kelo-kernel kelo-platform "kelo kelo-kernel" "kelo kelo-platform" "kelo-kernel kelo-platform" \
 	"kelo kelo-kernel kelo-platform"; do
@@ -150,7 +152,7 @@ cmake -S "$tmp/targets" -B "$tmp/targets/build" "${cmake_args[@]}" >"$tmp/log" 2
 for exe in kernel_first platform_first user; do
 	want=$marker
 	[ $exe = user ] && want="user space"
-	got=$(readelf -p .kelo.flavour "$tmp/targets/build/$exe" 2>/dev/null | sed -n 's/^ *\[ *0\] *//p' | grep . || echo "user space")
+	got=$(marker_of "$tmp/targets/build/$exe")
 	[ "$got" = "$want" ] || { echo "FAILED: $exe links $got, not $want"; exit 1; }
 done
 cp -r "$prefix" "$tmp/no-kernel"
