@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: MIT
+/* SPDX-License-Identifier: MIT */
 /* The header with a hosted <string.h> beside it, in either order. */
 #include <string.h>
 #include <lib/libkern/libkern.h>

@@ -9,7 +9,8 @@
 #define KASSERT(e) ((void)sizeof(e))
 #endif
 
-static inline int own_kassert(const char *s)
+/* __inline__: C89 has no inline. */
+static __inline__ int own_kassert(const char *s)
 {
 	KASSERT(s != 0);
 	return kelons_strpbrk(s, "ab") != 0;
