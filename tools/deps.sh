@@ -121,9 +121,13 @@ for verb in "$@"; do
 			clang -x c -fsanitize=fuzzer - -o /dev/null"
 		want valgrind has valgrind
 		;;&
+	check|bench)
+		# The bench's report written again from its results, as
+		# CONTRIBUTING.md shows (documented_commands), draws its plots.
+		want gnuplot-nox has gnuplot
+		;;&
 	bench)
 		want libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
-		want gnuplot-nox has gnuplot
 		want mawk has mawk
 		;;&
 	*) ;;

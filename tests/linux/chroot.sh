@@ -15,14 +15,16 @@ exec unshare -m bash -c '
 	work=$1 plain=$1/plain
 	shift
 	mount --make-rshared / || exit 1
-	for d in /*; do
+	# The folder that holds this one first, while nothing is mounted in
+	# it yet, so that its copy holds its own mounts (a kernel cache bound
+	# there) but none of these.
+	top=${work%%/${work#/*/}}
+	for d in "$top" /*; do
 		n=${d#/}
+		[ -e "$plain/$n" ] || [ -L "$plain/$n" ] && continue
 		if [ -L "$d" ]; then cp -P "$d" "$plain/"
 		elif [ -d "$d" ] && [ "$d" != /proc ]; then
-			# The folder that holds this one: its own mounts only, not the copies.
-			how=--rbind
-			case $work/ in "$d"/*) how=--bind ;; esac
-			mkdir "$plain/$n" && mount "$how" "$d" "$plain/$n" || exit 1
+			mkdir "$plain/$n" && mount --rbind "$d" "$plain/$n" || exit 1
 		fi
 	done
 	mkdir "$plain/proc" && mount -t proc proc "$plain/proc" || exit 1
