@@ -8,18 +8,20 @@
 set -u
 deadline=$(($(date +%s) + ${PROVE_MINUTES:-30} * 60))
 # Every line's data model (cmake/arches.cmake's CBMC), make check's bounds
-# in each, on every core; then further, in make check's (CBMC_CHECK), the
-# longer strings, larger sets and the full set, as many at a time as memory
-# holds (one took 8 GB).
+# and s of any length in each, on every core; then further, in make check's
+# (CBMC_CHECK), the longer strings, larger sets and the full set, as many at
+# a time as memory holds (one took 8 GB).
 short=() long=()
 models=$(bash tools/arches.sh --need CBMC CBMC_CHECK 2>&1 >/dev/null | grep -v ' CBMC_CHECK$')
 [ -z "$models" ] || { echo "prove: $models"; exit 1; }
 for m in $(bash tools/arches.sh | cut -d' ' -f1); do
-	short+=("arch=$m case=1" "arch=$m case=2" "arch=$m s=8 set=4" "arch=$m s=4 set=8")
+	short+=("arch=$m case=1" "arch=$m case=2" "arch=$m s=8 set=4" "arch=$m s=4 set=8"
+		"arch=$m case=5 set=4")
 done
 for m in $(bash tools/arches.sh CBMC_CHECK | awk '$2 == 1 {print $1}'); do
 	long+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
-		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1")
+		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1"
+		"arch=$m case=5 set=8")
 done
 memory=$(awk '/^MemAvailable:/ {print int($2 / 1048576 / 8)}' /proc/meminfo)
 log=$(mktemp)

@@ -7,19 +7,23 @@
 # Usage: prove.sh SRC NAME=VALUE...  with arch (a line of cmake/arches.cmake,
 #   whose CBMC column is the data model), case
 #   (0 valid strings, 1 null arguments, 2 empty set, 3 full set in any
-#   order with set repeats, 4 in ascending order), s and set
-#   (the bounds), and optionally reach=N (the run must reach outcome N),
+#   order with set repeats, 4 in ascending order, 5 valid strings with s of
+#   any length, by the loops' contracts in loops.json), s and set
+#   (the bounds; case 5 unrolls the set's loop to set unless contracts=both
+#   replaces it too), and optionally reach=N (the run must reach outcome N),
 #   plant=NAME (a fault of tests/proof/plants, which the proof must catch
-#   with the property expected there), limit (seconds, default 600),
+#   with the property expected there; an invariant-* plant edits
+#   loops.json instead of the routine), limit (seconds, default 600),
 #   trace=FILE (where a failing run leaves CBMC's log and counterexample).
 # CBMC runs on the host where it is Debian 13's (6.x), else in the Debian 13
 # root of the kernel cache (tools/kernels.sh root 13).
 set -u
 src=$1
 shift
-arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=600
+arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=600 contracts=scan
 for arg; do declare -- "$arg"; done
 what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
+[ "$case" != 5 ] || what="$arch, s of any length, set ${contracts/scan/<= $set}, by the contracts${plant:+, plant $plant}"
 [ "$reach" = 0 ] || what+=", reach $reach"
 routine=common/lib/libc/string/strpbrk.cpp
 
@@ -40,11 +44,16 @@ fi
 tmp=$(mktemp -d -p "$tmpdir")
 trap 'rm -rf "$tmp"' EXIT
 (cd "$src" && cp --parents "$routine" sys/kelo/prelude.h sys/lib/libkern/libkern.h \
-	sys/sys/common_int_types.h tests/proof/strpbrk_proof.c "$tmp/")
+	sys/sys/common_int_types.h tests/proof/strpbrk_proof.c tests/proof/loops.json "$tmp/")
+contract=tests/proof/loops.json
+# Unless both are replaced, the set's loop (kelons_strpbrk.0) is unrolled.
+[ "$contracts" = both ] || sed -i '/"loop_id": "0"/d' "$tmp/$contract"
 if [ -n "$plant" ]; then
 	edit=$(sed -n "s/^$plant	//p" "$src/tests/proof/plants")
-	sed -i -E "$edit" "$tmp/$routine"
-	! cmp -s "$src/$routine" "$tmp/$routine" || { echo "FAILED: $what: the plant did not apply"; exit 1; }
+	target=$routine
+	[ "${plant#invariant-}" = "$plant" ] || target=$contract
+	sed -i -E "$edit" "$tmp/$target"
+	! cmp -s "$src/$target" "$tmp/$target" || { echo "FAILED: $what: the plant did not apply"; exit 1; }
 fi
 line() { grep -n -F "KASSERT($1 != ((void *)0))" "$tmp/$routine" | cut -d: -f1; }
 # The unit CBMC compiles: the routine as the build compiles it.
@@ -55,16 +64,64 @@ case $case in
 3 | 4) unwind=$((255 + set + 2)) ;;
 *) unwind=64 ;;
 esac
-model=$(bash "$src/tools/arches.sh" --need --words "$arch" CBMC) || { echo "FAILED: $what: no data model"; exit 1; }
-model=(--arch $model)
+# A plant or a reach run passes only if the property named fails; a plant
+# may fail on another property where the contracts replace the loops.
+expect=""
+[ -n "$plant" ] && expect=$(sed -n "s/^# $plant: //p" "$src/tests/proof/plants")
+[ -n "$plant" ] && [ "$case" = 5 ] && grep -q "^# $plant (contracts): " "$src/tests/proof/plants" &&
+	expect=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
+[ "$reach" = 0 ] || expect=reach
+defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
+[ "$contracts" = both ] && defines+=" -DSET_BY_CONTRACT=1"
+checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
+	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex}"
 start=$SECONDS
-(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 --z3 ${model[*]} -I sys \
-	-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset) \
-	--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
-	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex} tests/proof/strpbrk_proof.c unit.cpp") >"$tmp/log" 2>&1
-status=$?
+if [ "$case" = 5 ]; then
+	# goto-cc compiles in the model, goto-instrument puts each contract in
+	# place of its loop and checks it (entry, step, use), cbmc the rest.
+	# An invariant asks __CPROVER_r_ok of any pointer, which is no fault:
+	# --no-pointer-primitive-check.
+	model=$(bash "$src/tools/arches.sh" --need --words "$arch" GOTO_CC) || { echo "FAILED: $what: no data model"; exit 1; }
+	"${run[@]}" sh -c "cd '$tmp' && goto-cc $model -std=c++11 -I sys -c unit.cpp -o unit.o &&
+		goto-instrument --show-loops unit.o" >"$tmp/loops" 2>&1 ||
+		{ tail -n 5 "$tmp/loops"; echo "FAILED: $what: goto-cc"; exit 1; }
+	# Each contract names its loop as --show-loops does, file and line.
+	while read -r id at; do
+		shown=$(grep -A 1 -x "Loop $id:" "$tmp/loops" | sed -n 's/^  \(file .* line [0-9]*\) function .*/\1/p')
+		[ "$shown" = "$at" ] && continue
+		moved="loops.json's contract for loop $id is for $at; the routine's loop $id is ${shown:-not there}"
+		[ -n "$expect" ] && [ "${moved#"$expect"}" != "$moved" ] && { echo "ok: $what: fails as it must: $moved"; exit 0; }
+		echo "FAILED: $what: $moved (goto-instrument --show-loops)"
+		exit 1
+	done < <(sed -n 's|.*"invariants": "/\* Loop \([^:]*\): \(file [^*]* line [0-9]*\) \*/.*|\1 \2|p' "$tmp/$contract")
+	(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && goto-cc $model -I sys $defines tests/proof/strpbrk_proof.c unit.o -o prog.gb &&
+		goto-instrument --dfcc main --loop-contracts-file $contract --apply-loop-contracts prog.gb inst.gb >instrument.log 2>&1 &&
+		exec cbmc $checks --no-pointer-primitive-check inst.gb") >"$tmp/log" 2>&1
+	status=$?
+	solver="cbmc, loop contracts"
+else
+	model=$(bash "$src/tools/arches.sh" --need --words "$arch" CBMC) || { echo "FAILED: $what: no data model"; exit 1; }
+	(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 --z3 --arch $model -I sys \
+		$defines $checks tests/proof/strpbrk_proof.c unit.cpp") >"$tmp/log" 2>&1
+	status=$?
+	solver="cbmc, z3"
+fi
 took=$((SECONDS - start))
 failed=$(grep -E ': FAILURE$' "$tmp/log" | sed -E 's/^\[[^]]*\] //; s/: FAILURE$//')
+# The contracts' own checks are bare assertions: named by what they assert.
+if [ "$case" = 5 ] && grep -q -E '^\[[^]]*\] assertion: FAILURE$' "$tmp/log"; then
+	"${run[@]}" sh -c "cd '$tmp' && cbmc --show-properties inst.gb" 2>/dev/null |
+		awk '/^Property / {id = $2; sub(/:$/, "", id); n = 0; next} id != "" {n++} n == 2 && $1 == "assertion" {a = 1; next}
+			n == 3 && a {sub(/^  */, ""); print id "\t" $0; a = 0; id = ""}' >"$tmp/asserted"
+	failed=$(grep -E ': FAILURE$' "$tmp/log" | sed -E 's/^\[([^]]*)\] (.*): FAILURE$/\1\t\2/' |
+		awk -F '\t' 'NR == FNR {what[$1] = $2; next} $2 != "assertion" || !($1 in what) {print $2; next}
+			{w = what[$1]; k = "the invariant after a step"}
+			w == "__init_invariant" {k = "the invariant on entry"}
+			w ~ /^tmp_cc[$0-9]* < tmp_cc/ {k = "the variant decreases at each step"}
+			w ~ /^__check_assigns_clause_incl_loop_/ {k = "only what the contract assigns"}
+			w ~ /^!__entered_loop__/ {k = "the base case"}
+			{print "loop contract: " k}' "$tmp/asserted" -)
+fi
 props=$(sed -n 's/^\*\* [0-9]* of \([0-9]*\) failed.*/\1/p' "$tmp/log")
 if [ $status -eq 124 ]; then
 	echo "FAILED: $what: no verdict within $limit s"
@@ -74,11 +131,14 @@ elif [ $status -ne 0 ] && [ $status -ne 10 ]; then
 	echo "FAILED: $what: cbmc exited $status"
 	exit 1
 fi
-# A plant or a reach run passes only if the property named fails.
-expect=""
-[ -n "$plant" ] && expect=$(sed -n "s/^# $plant: //p" "$src/tests/proof/plants")
-[ "$reach" = 0 ] || expect=reach
 [ -z "${trace:-}" ] || cp "$tmp/log" "$trace"
+# A fault only a long input shows: within the bounds, the proof must miss it.
+if [ "$expect" = - ]; then
+	[ $status -eq 0 ] && { echo "ok: $what: proven all the same, in $took s: the fault needs a longer input"; exit 0; }
+	echo "${failed:-nothing failed}" | head -n 5
+	echo "FAILED: $what: the plant was meant to be out of the bounds' reach"
+	exit 1
+fi
 if [ -n "$expect" ]; then
 	if grep -q -F "$expect" <<<"$failed"; then
 		echo "ok: $what: fails as it must, in $took s: $(grep -m 1 -F "$expect" <<<"$failed")"
@@ -93,4 +153,4 @@ if [ $status -ne 0 ]; then
 	echo "FAILED: $what: $(head -n 1 <<<"$failed")"
 	exit 1
 fi
-echo "covered: proof: $what: $props properties proven in $took s (cbmc, z3)"
+echo "covered: proof: $what: $props properties proven in $took s ($solver)"

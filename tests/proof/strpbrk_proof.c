@@ -5,8 +5,10 @@
  * tables held.  Each string lies in a heap object of exactly its length and
  * its NUL, so any read outside it fails the pointer check.  CASE picks the
  * call: 0, two valid strings; 1, null arguments; 2, an empty set; 3, the
- * full set in any order, SET_MAX of its bytes again; 4, in ascending order.
- * REACH names an outcome the harness must reach, by failing on it.
+ * full set in any order, SET_MAX of its bytes again; 4, in ascending order;
+ * 5, two valid strings with s of any length, the loops that way replaced by
+ * their contracts (loops.json).  REACH names an outcome the harness must
+ * reach, by failing on it.
  */
 #include <lib/libkern/libkern.h>
 
@@ -33,7 +35,18 @@ void *malloc(__SIZE_TYPE__);
 
 unsigned char nondet_uchar(void);
 unsigned nondet_unsigned(void);
+__SIZE_TYPE__ nondet_size(void);
 _Bool nondet_bool(void);
+
+/*
+ * The contracts' ghosts: any one index of s (j) and of charset (i), any one
+ * slot (k), any one byte value (v) and whether charset lacks it.  Each is
+ * chosen once, before the call, so what is proven for it holds for every one.
+ */
+__SIZE_TYPE__ kelo_j;
+unsigned kelo_i, kelo_k;
+unsigned char kelo_v;
+_Bool kelo_absent;
 
 /* kelons_strchr: what it was handed, and a result only it could give. */
 static int strchr_calls;
@@ -83,7 +96,7 @@ void kelons_kern_assert(const char *fmt, ...)
 }
 
 /* An object of SIZE bytes, none of them readable if SIZE is 0. */
-static char *object(unsigned size)
+static char *object(__SIZE_TYPE__ size)
 {
 	char *p = malloc(size);
 	__CPROVER_assume(p != 0);
@@ -110,6 +123,15 @@ static unsigned length(unsigned max)
 	return len;
 }
 
+/* Whether byte x is one of charset's. */
+static int in_set(unsigned char x, const char *charset)
+{
+	for (const unsigned char *q = (const unsigned char *)charset; *q; q++)
+		if (*q == x)
+			return 1;
+	return 0;
+}
+
 /* The definition: the first byte of s whose unsigned value is in charset. */
 static const char *first_member(const char *s, const char *charset)
 {
@@ -121,6 +143,18 @@ static const char *first_member(const char *s, const char *charset)
 	return 0;
 }
 
+/* A one-byte set: strchr's call, as it was made, and its result. */
+static void one_byte_calls_out(const char *s, const char *charset,
+                               const char *r)
+{
+	__CPROVER_assert(strchr_calls == 1 && strchr_s == s &&
+	                     strchr_c == *(const unsigned char *)charset,
+	                 "calls out: strchr once, with s and the byte's "
+	                 "unsigned value");
+	__CPROVER_assert(r == &strchr_token,
+	                 "calls out: strchr's result returned unchanged");
+}
+
 int main(void)
 {
 #if CASE == 0
@@ -128,14 +162,7 @@ int main(void)
 	const char *s = string(ls), *charset = string(lc);
 	const char *r = kelons_strpbrk(s, charset);
 	if (lc == 1) {
-		__CPROVER_assert(strchr_calls == 1 && strchr_s == s &&
-		                     strchr_c ==
-		                         *(const unsigned char *)charset,
-		                 "calls out: strchr once, with s and the "
-		                 "byte's unsigned value");
-		__CPROVER_assert(
-		    r == &strchr_token,
-		    "calls out: strchr's result returned unchanged");
+		one_byte_calls_out(s, charset, r);
 	} else {
 		__CPROVER_assert(strchr_calls == 0,
 		                 "calls out: strchr only for a one-byte set");
@@ -150,6 +177,77 @@ int main(void)
 	__CPROVER_assert(!(lc > 1 && r == 0), "reach: no match");
 #elif REACH == 3
 	__CPROVER_assert(!(lc == 1), "reach: a one-byte set");
+#endif
+#elif CASE == 5
+	/* goto-instrument gives every global any value to begin with. */
+	strchr_calls = 0;
+	reports = 0;
+	/*
+	 * s is an object as large as CBMC allows one, ending in a NUL, its
+	 * other bytes any at all, NULs too: the scan is proven for each.
+	 */
+	__SIZE_TYPE__ n = nondet_size();
+	__CPROVER_assume(n < __CPROVER_max_malloc_size);
+	unsigned char *s = (unsigned char *)object(n + 1);
+	s[n] = 0;
+	kelo_j = nondet_size();
+	kelo_i = nondet_unsigned();
+	kelo_k = nondet_unsigned();
+	kelo_v = nondet_uchar();
+#if SET_BY_CONTRACT
+	/*
+	 * The set's loop has its contract too: charset is built with no loop,
+	 * its bytes non-zero by a quantifier over 256 places, which CBMC
+	 * expands.  kelo_absent may be false for a byte charset lacks; the
+	 * runs where it is true prove what needs it.
+	 */
+	unsigned lc = length(SET_MAX < 255 ? SET_MAX : 255);
+	unsigned char *cs = (unsigned char *)object(lc + 1);
+	cs[lc] = 0;
+	kelo_absent = nondet_bool();
+	/* Unformatted, as clang-format would split ==>. */
+	/* clang-format off */
+	__CPROVER_assume(__CPROVER_forall { unsigned i; (i < 256) ==> (i >= lc || cs[i] != 0) });
+	if (kelo_absent)
+		__CPROVER_assume(__CPROVER_forall { unsigned i; (i < 256) ==> (i >= lc || cs[i] != kelo_v) });
+	/* clang-format on */
+	const char *charset = (const char *)cs;
+#else
+	unsigned lc = length(SET_MAX);
+	const char *charset = string(lc);
+	kelo_absent = !in_set(kelo_v, charset);
+#endif
+	const unsigned char *r =
+	    (const unsigned char *)kelons_strpbrk((const char *)s, charset);
+	if (lc == 1) {
+		one_byte_calls_out((const char *)s, charset, (const char *)r);
+	} else {
+		__CPROVER_assert(strchr_calls == 0,
+		                 "calls out: strchr only for a one-byte set");
+		if (r != 0) {
+			__CPROVER_assert(__CPROVER_same_object(r, s) &&
+			                     r >= s && r < s + n,
+			                 "result: a match lies in s");
+			/* Said of the ghosts, each any one of its kind. */
+			__CPROVER_assert(
+			    *r != kelo_v || !kelo_absent,
+			    "result: a match is a byte of charset");
+			__CPROVER_assert(
+			    kelo_j >= (__SIZE_TYPE__)(r - s) ||
+			        (s[kelo_j] != 0 &&
+			         (kelo_i >= lc ||
+			          s[kelo_j] != ((const unsigned char *)
+			                            charset)[kelo_i])),
+			    "result: no NUL and no byte of charset before a "
+			    "match");
+		}
+	}
+	__CPROVER_assert(reports == 0,
+	                 "calls out: no report for two valid strings");
+#if REACH == 1
+	__CPROVER_assert(!(lc > 1 && r != 0 && r - s > 300), "reach: a match");
+#elif REACH == 2
+	__CPROVER_assert(!(lc > 1 && r == 0 && n > 300), "reach: no match");
 #endif
 #elif CASE == 1
 	/* The other argument is an object of size zero: any read of it fails.
