@@ -21,8 +21,14 @@ done
 for m in $(bash tools/arches.sh CBMC_CHECK | awk '$2 == 1 {print $1}'); do
 	long+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
 		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1"
-		"arch=$m case=5 set=8")
+		"arch=$m case=5 set=8" "arch=$m case=5 set=16 contracts=both")
 done
+# By the contracts, the plants make check runs within the bounds only, and
+# a long string with no match.
+for plant in $(sed -n 's/^# \([a-z0-9-]*\): [^-].*/\1/p' tests/proof/plants); do
+	short+=("case=5 set=3 plant=$plant")
+done
+short+=("case=5 set=3 reach=2")
 memory=$(awk '/^MemAvailable:/ {print int($2 / 1048576 / 8)}' /proc/meminfo)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -38,7 +44,7 @@ side_by_side() { # side_by_side JOBS RUN...
 [ "${1:-}" = --list ] && { printf '%s\n' "${short[@]}" "${long[@]}"; exit 0; }
 side_by_side "$(nproc)" "${short[@]}"
 side_by_side "$((memory > 0 ? memory : 1))" "${long[@]}"
-passed=$(grep -c '^covered: ' "$log")
+passed=$(grep -c -E '^(covered|ok): ' "$log")
 failed=$(grep -c '^FAILED: ' "$log")
 echo "prove: $passed passed, $failed failed, $(grep -c '^not reached: ' "$log") not reached"
 [ "$failed" -eq 0 ]

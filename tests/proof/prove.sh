@@ -23,7 +23,9 @@ shift
 arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=600 contracts=scan
 for arg; do declare -- "$arg"; done
 what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
-[ "$case" != 5 ] || what="$arch, s of any length, set ${contracts/scan/<= $set}, by the contracts${plant:+, plant $plant}"
+by="the scan's contract"
+[ "$contracts" = both ] && by="both loops' contracts"
+[ "$case" != 5 ] || what="$arch, s of any length, set <= $set, by $by${plant:+, plant $plant}"
 [ "$reach" = 0 ] || what+=", reach $reach"
 routine=common/lib/libc/string/strpbrk.cpp
 
@@ -124,7 +126,8 @@ if [ "$case" = 5 ] && grep -q -E '^\[[^]]*\] assertion: FAILURE$' "$tmp/log"; th
 fi
 props=$(sed -n 's/^\*\* [0-9]* of \([0-9]*\) failed.*/\1/p' "$tmp/log")
 if [ $status -eq 124 ]; then
-	echo "FAILED: $what: no verdict within $limit s"
+	# CBMC decides all the properties at once: say how far it got.
+	echo "FAILED: $what: no verdict within $limit s, at: $(grep -v -E '^\s*$' "$tmp/log" | tail -n 1)"
 	exit 1
 elif [ $status -ne 0 ] && [ $status -ne 10 ]; then
 	tail -n 20 "$tmp/log"
