@@ -97,7 +97,7 @@ if [ "$case" = 5 ]; then
 		exit 1
 	done < <(sed -n 's|.*"invariants": "/\* Loop \([^:]*\): \(file [^*]* line [0-9]*\) \*/.*|\1 \2|p' "$tmp/$contract")
 	(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && goto-cc $model -I sys $defines tests/proof/strpbrk_proof.c unit.o -o prog.gb &&
-		goto-instrument --dfcc main --loop-contracts-file $contract --apply-loop-contracts prog.gb inst.gb >instrument.log 2>&1 &&
+		goto-instrument --dfcc main --loop-contracts-file $contract --apply-loop-contracts prog.gb inst.gb &&
 		exec cbmc $checks --no-pointer-primitive-check inst.gb") >"$tmp/log" 2>&1
 	status=$?
 	solver="cbmc, loop contracts"
@@ -131,7 +131,7 @@ if [ $status -eq 124 ]; then
 	exit 1
 elif [ $status -ne 0 ] && [ $status -ne 10 ]; then
 	tail -n 20 "$tmp/log"
-	echo "FAILED: $what: cbmc exited $status"
+	echo "FAILED: $what: the checker exited $status"
 	exit 1
 fi
 [ -z "${trace:-}" ] || cp "$tmp/log" "$trace"
