@@ -69,9 +69,11 @@ esac
 # A plant or a reach run passes only if the property named fails; a plant
 # may fail on another property where the contracts replace the loops.
 expect=""
-[ -n "$plant" ] && expect=$(sed -n "s/^# $plant: //p" "$src/tests/proof/plants")
-[ -n "$plant" ] && [ "$case" = 5 ] && grep -q "^# $plant (contracts): " "$src/tests/proof/plants" &&
-	expect=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
+if [ -n "$plant" ]; then
+	expect=$(sed -n "s/^# $plant: //p" "$src/tests/proof/plants")
+	contracted=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
+	[ "$case" != 5 ] || expect=${contracted:-$expect}
+fi
 [ "$reach" = 0 ] || expect=reach
 defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
 [ "$contracts" = both ] && defines+=" -DSET_BY_CONTRACT=1"
