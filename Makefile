@@ -12,6 +12,8 @@ FUZZ_SECONDS ?= 600
 # named in TARGETS.
 TARGETS ?= $(foreach a,$(ARCHES),$(a)-gcc)
 PREFIX ?= /usr/local
+# When this make began, for make check's wall time.
+export KELO_MAKE_START := $(shell date +%s)
 
 .PHONY: all check check-debian13 lint fuzz bench prove install deb clean test help
 
@@ -83,7 +85,7 @@ clean:
 test:
 	@[ -n "$(T)" ] || { echo "make test T=<preset> [R=<regex>]; the presets: $(PRESETS) $(SANITIZED)"; exit 1; }
 	@bash tools/build.sh $(T)
-	@ctest --preset $(T) $(if $(R),-R '$(R)')
+	@CTEST_PARALLEL_LEVEL=$${CTEST_PARALLEL_LEVEL:-$$(nproc)} ctest --preset $(T) $(if $(R),-R '$(R)')
 
 #> help            this list
 help:

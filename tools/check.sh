@@ -3,7 +3,10 @@
 # Runs every target's tests and sums them up; fails if any target failed or
 # ran no test.
 set -u
-passed=0 failed=0 skipped=0 status=0
+# As many tests at once as this process has cores (affinity and cgroup
+# limits, as nproc counts them); a test that needs more says so.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+passed=0 failed=0 skipped=0 status=0 start=$SECONDS slowest=""
 for preset in "$@"; do
 	echo "== tests: $preset"
 	log=build/$preset/ctest.log
@@ -29,7 +32,12 @@ for preset in "$@"; do
 	grep -E '^SKIPPED: ' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null |
 		sed "s/^/$preset: /" | sort -u
 	passed=$((passed + total - bad - skip)) failed=$((failed + bad)) skipped=$((skipped + skip))
+	# Where the time went: information, never a verdict.
+	slowest+=$(sed -n -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" |
+		sort -rn | head -n 5 | awk -v p="$preset" '{printf "slowest: %s: %s %.0f s\n", p, $2, $1}')$'\n'
 done
+printf '%s' "$slowest"
 echo "targets: $*"
+echo "wall: $(($(date +%s) - ${KELO_MAKE_START:-$(date +%s)})) s in all, $((SECONDS - start)) s of tests on $CTEST_PARALLEL_LEVEL cores"
 echo "check: $passed passed, $failed failed, $skipped skipped"
 exit $status

@@ -23,7 +23,7 @@ for preset; do
 		cmake --preset "$preset" -B "$dir" -DBUILD_TESTING=OFF >"$dir.log" 2>&1 ||
 			{ cat "$dir.log"; echo "install: configuring $preset FAILED" >&2; exit 1; }
 	fi
-	cmake --build "$dir" -j "$(nproc)" --target kelo kelo_kernel kelo_platform >>"$dir.log" 2>&1 ||
+	cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target kelo kelo_kernel kelo_platform >>"$dir.log" 2>&1 ||
 		{ cat "$dir.log"; echo "install: building $preset FAILED" >&2; exit 1; }
 	cmake --install "$dir" --prefix "$prefix" >>"$dir.log" || exit 1
 	echo "install: $preset into ${DESTDIR:-}$prefix"

@@ -54,7 +54,7 @@ ${build}
       \"name\": \"base\",
       \"hidden\": true,
       \"output\": {\"outputOnFailure\": true},
-      \"execution\": {\"noTestsAction\": \"error\", \"jobs\": 8}
+      \"execution\": {\"noTestsAction\": \"error\"}
     },
 ${test}
   ]

@@ -12,7 +12,7 @@ mkdir -p "$work"
 for copy in first second-at-another-path; do
 	mkdir -p "$work/$copy/kelo"
 	tar -C "$src" --exclude=./build -cf - . | tar -C "$work/$copy/kelo" -xf -
-	make -s -C "$work/$copy/kelo" install PREFIX=/usr DESTDIR="$work/$copy/dest" TARGETS="$*" >"$work/$copy.log" 2>&1 ||
+	JOBS=4 make -s -C "$work/$copy/kelo" install PREFIX=/usr DESTDIR="$work/$copy/dest" TARGETS="$*" >"$work/$copy.log" 2>&1 ||
 		{ cat "$work/$copy.log"; echo "FAILED: make install in $copy"; exit 1; }
 	sleep 2
 done

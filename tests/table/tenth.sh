@@ -21,7 +21,7 @@ new=${host}b
 sed -n "s/^kelo_arch($host /kelo_arch($new /p" cmake/arches.cmake >>cmake/arches.cmake
 echo "added: $(tail -n 1 cmake/arches.cmake | cut -c1-100)..."
 if cmake -P tools/presets.cmake && cmake --preset "$new-gcc" >"$work/configure.log" 2>&1 &&
-	cmake --build --preset "$new-gcc" --target strpbrk_test -j "$(nproc)" >"$work/build.log" 2>&1 &&
+	cmake --build --preset "$new-gcc" --target strpbrk_test -j 4 >"$work/build.log" 2>&1 &&
 	"build/$new-gcc/tests/strpbrk_test" >"$work/ctest.log" 2>&1; then
 	ok "$new-gcc: its user-space suite: $(grep -E '^\[  PASSED  \]' "$work/ctest.log")"
 else
