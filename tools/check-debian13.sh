@@ -26,14 +26,12 @@ remove() {
 }
 remove "$dir"
 mkdir -p "$dir" "$cache/debs13/partial"
-sources=$(bash tools/sources.sh 13)
-mapfile -t sources <<<"$sources"
 echo "debian13: making a fresh Debian 13 root"
-if ! mmdebstrap --quiet --variant=apt --include=git,make,ca-certificates trixie "$root" \
-	"${sources[@]}" >"$dir/mmdebstrap.log" 2>&1; then
-	echo "debian13: FAILED: no Debian 13 root: $(grep -m 1 -E '^E: ' "$dir/mmdebstrap.log" || tail -n 1 "$dir/mmdebstrap.log")"
+if ! why=$(bash tools/mkroot.sh 13 "$root" "$dir/mmdebstrap.log" git,make,ca-certificates 2>&1); then
+	echo "$why" | sed '$!s/^/debian13: /; $s/^/debian13: FAILED: /'
 	exit 1
 fi
+[ -z "$why" ] || echo "$why" | sed 's/^/debian13: /'
 git clone --quiet "$PWD" "$root/root/kelo"
 made=$((SECONDS - start))
 cp /etc/resolv.conf "$root/etc/resolv.conf"

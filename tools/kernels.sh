@@ -100,7 +100,7 @@ apt() { # apt GEN TOOL ARG...: apt-get or apt-cache in that generation's state
 	shift 2
 	opts=(-o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache"
 		-o "Dir::Cache::archives=$state/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
-		-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts")
+		-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts" -o Acquire::Retries=3)
 	for a in ${arches[$gen]}; do opts+=(-o "APT::Architectures::=$a"); done
 	"$tool" "${opts[@]}" "$@"
 }
