@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Tries the README's two commands as a Debian 13 user would: a fresh Debian
-# 13 root (mmdebstrap, with git and make), this tree's HEAD cloned into it,
+# 13 root (tools/mkroot.sh, with git and make), this tree's HEAD cloned into it,
 # then make and make check there from nothing. Shared with the host are
 # only the kernel cache, at its own path (kernel trees built from source
 # name theirs), and the Debian packages downloaded, so that a package is
-# fetched once whatever the host.
+# fetched once whatever the host. The proofs' verdicts are given again
+# where the host's make check reached them with the same inputs and CBMC
+# (tests/proof/prove.sh): the checker is the same Debian 13 package in both.
 # Usage: tools/check-debian13.sh   (the root: build/debian13, made anew,
 # removed once passed)
 set -eu
@@ -56,7 +58,7 @@ bash tools/mountns.sh "$root" bash -c '
 		mkdir -p "$root$cache" && mount --bind "$cache" "$root$cache" &&
 		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" || exit 1
 	exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" bash /root/run' - "$root" "$cache" 2>&1 | tee "$dir/log" |
+		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" KELO_PROOF_REUSE=1 bash /root/run' - "$root" "$cache" 2>&1 | tee "$dir/log" |
 	grep -E '^(debian13|check|kernel|installing|== [a-z]+: .*FAILED|FAILED|[0-9]+% tests passed)' 
 rc=${PIPESTATUS[0]}
 set -e

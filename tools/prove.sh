@@ -39,7 +39,7 @@ side_by_side() { # side_by_side JOBS RUN...
 	printf '%s\n' "$@" | xargs -P "$jobs" -I{} bash -c '
 		left=$((deadline - $(date +%s)))
 		if [ $left -le 0 ]; then echo "not reached: {}"; exit 0; fi
-		bash tests/proof/prove.sh "$PWD" {} limit=$left' | tee -a "$log"
+		bash tests/proof/prove.sh "$PWD" {} limit=$left wall=$left' | tee -a "$log"
 }
 [ "${1:-}" = --list ] && { printf '%s\n' "${short[@]}" "${long[@]}"; exit 0; }
 side_by_side "$(nproc)" "${short[@]}"

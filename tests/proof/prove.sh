@@ -13,15 +13,26 @@
 #   replaces it too), and optionally reach=N (the run must reach outcome N),
 #   plant=NAME (a fault of tests/proof/plants, which the proof must catch
 #   with the property expected there; an invariant-* plant edits
-#   loops.json instead of the routine), limit (seconds, default 600),
+#   loops.json instead of the routine), limit (CPU seconds of each
+#   tool, default 900: a budget a busy machine does not shrink, six times
+#   the 146 s of the dearest run, powerpc s <= 4 set <= 8, measured with
+#   every core busy), wall (a backstop against a hang, in seconds, default
+#   three times limit),
 #   trace=FILE (where a failing run leaves CBMC's log and counterexample).
+# Each verdict reached is recorded under KELO_PROOF_RECORDS (default the
+# kernel cache's proofs/), keyed by every input, the checker's version
+# among them; with KELO_PROOF_REUSE=1 (make check-debian13's second run,
+# whose CBMC is the same Debian 13 package) a recorded verdict is given
+# again, and says so, instead of the same proof repeated.
 # CBMC runs on the host where it is Debian 13's (6.x), else in the Debian 13
 # root of the kernel cache (tools/kernels.sh root 13).
 set -u
 src=$1
 shift
-arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=600 contracts=scan
+args="$*"
+arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan
 for arg; do declare -- "$arg"; done
+wall=${wall:-$((limit * 3))}
 what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
 by="the scan's contract"
 [ "$contracts" = both ] && by="both loops' contracts"
@@ -79,7 +90,41 @@ defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s
 [ "$contracts" = both ] && defines+=" -DSET_BY_CONTRACT=1"
 checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
 	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex}"
+# The verdict's key: the files proven, the arguments that change what is
+# proven, this script, the plants, the data models and the checker.
+records=${KELO_PROOF_RECORDS:-${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/proofs}
+key=$({
+	(cd "$tmp" && cat "$routine" sys/kelo/prelude.h sys/lib/libkern/libkern.h sys/sys/common_int_types.h \
+		tests/proof/strpbrk_proof.c "$contract")
+	cat "$src/tests/proof/prove.sh" "$src/tests/proof/plants"
+	bash "$src/tools/arches.sh" --words "$arch" CBMC GOTO_CC 2>&1
+	sed -E 's/(^| )(limit|wall|trace)=[^ ]*//g' <<<"$args"
+	"${run[@]}" cbmc --version 2>&1
+} | sha256sum | cut -c1-16)
+passed() { # passed LINE: the verdict, said and recorded
+	echo "$1"
+	mkdir -p "$records" && printf '%s\t%s\n' "$(date -u +%Y-%m-%dT%H:%MZ)" "$1" >"$records/$key.new" &&
+		mv "$records/$key.new" "$records/$key"
+	exit 0
+}
+if [ "${KELO_PROOF_REUSE:-}" = 1 ] && [ -f "$records/$key" ]; then
+	IFS=$'\t' read -r when verdict <"$records/$key"
+	echo "$verdict; given again: the same inputs and CBMC $("${run[@]}" cbmc --version 2>&1 | head -n 1) proven at $when"
+	exit 0
+fi
 start=$SECONDS
+# budget CMD...: CMD with each process's CPU time limited, and a wall-clock
+# backstop; the CPU seconds it took, children and all, into $tmp/cpu.
+budget() {
+	(
+		ulimit -S -t "$limit" && ulimit -H -t $((limit + 10))
+		timeout "$wall" "$@"
+		rc=$?
+		times >"$tmp/times" # not in a pipe, whose subshell has no children
+		awk 'NR == 2 {for (i = 1; i <= 2; i++) {split($i, t, /[ms]/); s += t[1] * 60 + t[2]} printf "%d\n", s + 0.5}' "$tmp/times" >"$tmp/cpu"
+		exit $rc
+	)
+}
 if [ "$case" = 5 ]; then
 	# goto-cc compiles in the model, goto-instrument puts each contract in
 	# place of its loop and checks it (entry, step, use), cbmc the rest.
@@ -94,23 +139,23 @@ if [ "$case" = 5 ]; then
 		shown=$(grep -A 1 -x "Loop $id:" "$tmp/loops" | sed -n 's/^  \(file .* line [0-9]*\) function .*/\1/p')
 		[ "$shown" = "$at" ] && continue
 		moved="loops.json's contract for loop $id is for $at; the routine's loop $id is ${shown:-not there}"
-		[ -n "$expect" ] && [ "${moved#"$expect"}" != "$moved" ] && { echo "ok: $what: fails as it must: $moved"; exit 0; }
+		[ -n "$expect" ] && [ "${moved#"$expect"}" != "$moved" ] && passed "ok: $what: fails as it must: $moved"
 		echo "FAILED: $what: $moved (goto-instrument --show-loops)"
 		exit 1
 	done < <(sed -n 's|.*"invariants": "/\* Loop \([^:]*\): \(file [^*]* line [0-9]*\) \*/.*|\1 \2|p' "$tmp/$contract")
-	(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && goto-cc $model -I sys $defines tests/proof/strpbrk_proof.c unit.o -o prog.gb &&
+	(cd "$tmp" && budget "${run[@]}" sh -c "cd '$tmp' && goto-cc $model -I sys $defines tests/proof/strpbrk_proof.c unit.o -o prog.gb &&
 		goto-instrument --dfcc main --loop-contracts-file $contract --apply-loop-contracts prog.gb inst.gb &&
 		exec cbmc $checks --no-pointer-primitive-check inst.gb") >"$tmp/log" 2>&1
 	status=$?
 	solver="cbmc, loop contracts"
 else
 	model=$(bash "$src/tools/arches.sh" --need --words "$arch" CBMC) || { echo "FAILED: $what: no data model"; exit 1; }
-	(cd "$tmp" && timeout "$limit" "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 --z3 --arch $model -I sys \
+	(cd "$tmp" && budget "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 --z3 --arch $model -I sys \
 		$defines $checks tests/proof/strpbrk_proof.c unit.cpp") >"$tmp/log" 2>&1
 	status=$?
 	solver="cbmc, z3"
 fi
-took=$((SECONDS - start))
+took="$(cat "$tmp/cpu" 2>/dev/null || echo "?") s CPU, $((SECONDS - start)) s wall"
 failed=$(grep -E ': FAILURE$' "$tmp/log" | sed -E 's/^\[[^]]*\] //; s/: FAILURE$//')
 # The contracts' own checks are bare assertions: named by what they assert.
 if [ "$case" = 5 ] && grep -q -E '^\[[^]]*\] assertion: FAILURE$' "$tmp/log"; then
@@ -127,9 +172,14 @@ if [ "$case" = 5 ] && grep -q -E '^\[[^]]*\] assertion: FAILURE$' "$tmp/log"; th
 			{print "loop contract: " k}' "$tmp/asserted" -)
 fi
 props=$(sed -n 's/^\*\* [0-9]* of \([0-9]*\) failed.*/\1/p' "$tmp/log")
+# CBMC decides all the properties at once: say how far it got. SIGXCPU
+# (152) ends a tool at its budget; the solver's end fails cbmc instead.
+cpu=$(cat "$tmp/cpu" 2>/dev/null || echo 0)
 if [ $status -eq 124 ]; then
-	# CBMC decides all the properties at once: say how far it got.
-	echo "FAILED: $what: no verdict within $limit s, at: $(grep -v -E '^\s*$' "$tmp/log" | tail -n 1)"
+	echo "FAILED: $what: no verdict within the backstop of $wall s wall ($cpu s CPU), at: $(grep -v -E '^\s*$' "$tmp/log" | tail -n 1)"
+	exit 1
+elif [ $status -eq 152 ] || { [ $status -ne 0 ] && [ $status -ne 10 ] && [ "$cpu" -ge "$limit" ]; }; then
+	echo "FAILED: $what: no verdict within $limit s of CPU, at: $(grep -v -E '^\s*$|CPU time limit exceeded' "$tmp/log" | tail -n 1)"
 	exit 1
 elif [ $status -ne 0 ] && [ $status -ne 10 ]; then
 	tail -n 20 "$tmp/log"
@@ -139,15 +189,14 @@ fi
 [ -z "${trace:-}" ] || cp "$tmp/log" "$trace"
 # A fault only a long input shows: within the bounds, the proof must miss it.
 if [ "$expect" = - ]; then
-	[ $status -eq 0 ] && { echo "ok: $what: proven all the same, in $took s: the fault needs a longer input"; exit 0; }
+	[ $status -eq 0 ] && passed "ok: $what: proven all the same, in $took: the fault needs a longer input"
 	echo "${failed:-nothing failed}" | head -n 5
 	echo "FAILED: $what: the plant was meant to be out of the bounds' reach"
 	exit 1
 fi
 if [ -n "$expect" ]; then
 	if grep -q -F "$expect" <<<"$failed"; then
-		echo "ok: $what: fails as it must, in $took s: $(grep -m 1 -F "$expect" <<<"$failed")"
-		exit 0
+		passed "ok: $what: fails as it must, in $took: $(grep -m 1 -F "$expect" <<<"$failed")"
 	fi
 	echo "${failed:-nothing failed}" | head -n 5
 	echo "FAILED: $what: the proof did not fail on: $expect"
@@ -158,4 +207,4 @@ if [ $status -ne 0 ]; then
 	echo "FAILED: $what: $(head -n 1 <<<"$failed")"
 	exit 1
 fi
-echo "covered: proof: $what: $props properties proven in $took s ($solver)"
+passed "covered: proof: $what: $props properties proven in $took ($solver)"
