@@ -229,6 +229,8 @@ root() { # root GEN
 		[ "$(cat "${p%/debs/*}/generation" 2>/dev/null)" != "$gen" ] || dpkg-deb -f "$p" Package
 	done))
 	[ "$gen" = 13 ] && packages+=(cbmc z3 g++)
+	# kbuild's W=1 runs scripts/kernel-doc, which needs perl's own modules.
+	packages+=(perl)
 	mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 	key=$(echo "${packages[*]}" | sha256sum | cut -c1-16)
 	local held

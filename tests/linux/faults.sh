@@ -3,7 +3,8 @@
 # The source build, given what it cannot build with, fails with one line
 # that says which: a KDIR that is no configured kernel tree, a kernel
 # compiler whose C++ driver is not installed or is of another version, a
-# flag the C++ driver rejects that the Kbuild's list lacks; the object
+# flag the C++ driver rejects that the Kbuild's list lacks; each Debian
+# compiler's package named as Debian names it; every W= level built; the object
 # check names a kernel flag the routine lacks; and a tree built for one
 # kernel and then another holds no object of the first.
 # Usage: faults.sh TREE SRC KERNEL NEXT   (the DKMS tree; two kernels' folders
@@ -50,6 +51,10 @@ printf '#!/bin/sh\nexec %s "$@"\n' "${cc:-gcc}" >"$work/bin/gcc-99"
 chmod +x "$work/bin/gcc-99"
 expect "a compiler with no C++ driver" 'C\+\+ driver .*g\+\+-99 is not installed: install g\+\+-99' \
 	in_gen "$kernel" make -C "$headers" M="$work/tree" CC="$work/bin/gcc-99" modules
+# A cross compiler's package: its triplet's _ a -, as Debian names it.
+cp "$work/bin/gcc-99" "$work/bin/x86_64-linux-gnu-gcc-99"
+expect "a triplet's compiler with no C++ driver" 'is not installed: install g\+\+-99-x86-64-linux-gnu\.' \
+	in_gen "$kernel" make -C "$headers" M="$work/tree" CC="$work/bin/x86_64-linux-gnu-gcc-99" modules
 # An unversioned gcc whose g++ is another release's.
 printf '#!/bin/sh\nexec %s "$@"\n' "${cc:-gcc}" >"$work/bin/gcc"
 printf '#!/bin/sh\n[ "$1" = -dumpfullversion ] && echo 99.1.0 && exit 0\nexec %s "$@"\n' "${cc/gcc/g++}" >"$work/bin/g++"
@@ -91,4 +96,16 @@ if [ "$(release)" = "$(cat "$cache/$next/release")" ] && grep -q -E '^ *CXX .*ke
 else
 	bad "built for $first, then for $second"
 fi
+
+# Every W= level kbuild has, all at once (123), for each kernel: the C-only
+# warnings among them are dropped, the rest kept.
+for k in "$kernel" "$next"; do
+	fresh
+	if in_gen "$k" make -C "$(cat "$cache/$k/headers")" M="$work/tree" W=123 modules >"$work/w.log" 2>&1; then
+		echo "ok: built for $k at W=123"
+	else
+		tail -n 5 "$work/w.log"
+		bad "the build for $k at W=123"
+	fi
+done
 [ $failures -eq 0 ]
