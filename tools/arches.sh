@@ -18,6 +18,12 @@ if [ "${1:-}" = --words ]; then
 fi
 fields=("$@")
 [ ${#fields[@]} -gt 0 ] || fields=(TRIPLET QEMU)
+# The columns are those cmake/arch.cmake reads; any other name is a typo.
+columns=" $(sed -n '/^set(arch_\(one\|many\) /,/)/p' "$(dirname "$0")/../cmake/arch.cmake" |
+	tr -d '()' | tr -s ' \t\n' ' ' | sed 's/set arch_one //; s/set arch_many //') "
+for f in "${fields[@]}"; do
+	[ "${columns/ $f /}" != "$columns" ] || { echo "arches.sh: cmake/arches.cmake has no column $f" >&2; exit 2; }
+done
 sed -n 's/^kelo_arch(\(.*\))$/\1/p' "$(dirname "$0")/../cmake/arches.cmake" |
 	awk -v fields="${fields[*]}" -v whole="$whole" -v need="$need" '
 	function lacks(arch, field) {

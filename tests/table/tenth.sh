@@ -51,6 +51,8 @@ fails "the line of $new gives no FLOOR_WHY" "\$s/ FLOOR_WHY \"[^\"]*\"/ FLOOR_WH
 fails "the line of $new gives no CBMC" "\$s/ CBMC [a-z0-9_]+//" cmake -P tools/presets.cmake
 fails "prove: cmake/arches.cmake: the line of $new gives no CBMC" "\$s/ CBMC [a-z0-9_]+//" bash tools/prove.sh --list
 fails "analyze.py: cmake/arches.cmake: the line of $new gives no BEFORE" "\$s/ BEFORE [0-9.]+//" python3 bench/analyze.py --targets
+# A column the table lacks is refused, not read as a column no line gives.
+fails "arches.sh: cmake/arches.cmake has no column NOPE" "" bash tools/arches.sh TRIPLET NOPE
 cd / && [ $failures -eq 0 ] && rm -rf "$work"
-echo "covered: a tenth line, $new: configured, built, its suite passed, listed by the bench, the proof and make install; 5 faulty lines refused with the line and column"
+echo "covered: a tenth line, $new: configured, built, its suite passed, listed by the bench, the proof and make install; 5 faulty lines refused with the line and column, an unknown column asked for refused"
 [ $failures -eq 0 ]
