@@ -9,7 +9,7 @@ function(kelo_libkern_target target)
 	target_sources(${target} PRIVATE ${LIBKERN_SRCS})
 	# Their plain names and their assertion, which callers never see.
 	target_compile_options(${target} PRIVATE
-		"SHELL:-include ${PROJECT_SOURCE_DIR}/sys/kelo/prelude.h")
+		"SHELL:-include \"${PROJECT_SOURCE_DIR}/sys/kelo/prelude.h\"")
 	kelo_kernel_flags(${target})
 endfunction()
 

@@ -44,6 +44,10 @@ mkdir -p "$work/unconfigured/include"
 touch "$work/unconfigured/Makefile"
 expect "a kernel tree never configured" '^kelo: .* is not a configured kernel tree' \
 	in_gen "$kernel" make -C "$work/tree" KDIR="$work/unconfigured"
+mkdir -p "$work/my tree"
+cp -r "$tree/." "$work/my tree/"
+expect "a module folder whose path has a space" '^kelo: kbuild cannot build a module in a folder whose path has a space' \
+	in_gen "$kernel" make -C "$work/my tree" KDIR="$headers"
 # A compiler of a version whose g++ is not installed.
 mkdir -p "$work/bin"
 cc=$(sed -n 's/^CC = .*[)]\(gcc-[0-9]*\)$/\1/p' "$headers/.kernelvariables" 2>/dev/null)
