@@ -105,6 +105,7 @@ for verb in "$@"; do
 		want clang-tidy has clang-tidy
 		want cppcheck has cppcheck
 		want mandoc has mandoc
+		want groff-base has groff
 		;;&
 	check)
 		want pkgconf has pkg-config
