@@ -22,5 +22,6 @@ changes=$out/kelo_${version}_$(dpkg --print-architecture).changes
 lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 ||
 	{ cat "$out/lintian.log"; echo "deb: lintian: findings above"; exit 1; }
 for deb in "$out"/*_"$version"_*.deb; do
-	echo "deb: $(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c -v '/$') files, lintian: $(grep -c . "$out/lintian.log") notes"
+	pkg=$(dpkg-deb -f "$deb" Package)
+	echo "deb: $(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c -v '/$') files, lintian: $(grep -c -E "^[EWIPXO]: $pkg[: ]" "$out/lintian.log") tags"
 done
