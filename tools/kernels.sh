@@ -206,21 +206,22 @@ compiler() { # compiler DIR TRIPLET: the package of the GCC DIR's kernel names
 # for Debian 12 what its source kernels build with, and for Debian 13 the
 # proof's CBMC and Z3, with g++ to preprocess for them.
 root() { # root GEN
-	local gen=$1 dir=$cache/debian$1 key packages=(make gcc libc6-dev libelf-dev) line linux debian triplet cc
+	local gen=$1 dir=$cache/debian$1 packages=(make gcc libc6-dev libelf-dev) line linux debian triplet cc
 	bash "$tools/debian.sh" --native "$gen" && return
 	for line in "${kernels[@]}"; do
 		read -r _ linux debian _ triplet _ <<<"$line"
 		[ "$gen" = 12 ] || continue
 		if [ "$linux" = source ]; then
 			packages+=("gcc-$triplet" "g++-$triplet" flex bison bc xz-utils)
-		else
+		elif [ -f "$cache/$debian/complete" ]; then
 			cc=$(compiler "$cache/$debian" "$triplet")
 			packages+=("$cc" "g++${cc#gcc}")
 		fi
 	done
+	# Only the kernels fetched name their compilers.
 	for line in "${kernels13[@]}"; do
 		read -r _ _ debian triplet <<<"$line"
-		[ "$gen" = 13 ] || continue
+		[ "$gen" = 13 ] && [ -f "$cache/debian13-$debian/complete" ] || continue
 		cc=$(compiler "$cache/debian13-$debian" "$triplet")
 		packages+=("$cc" "g++${cc#gcc}")
 	done
@@ -232,18 +233,21 @@ root() { # root GEN
 	# kbuild's W=1 runs scripts/kernel-doc, which needs perl's own modules.
 	packages+=(perl)
 	mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
-	key=$(echo "${packages[*]}" | sha256sum | cut -c1-16)
 	local held
 	lock "$dir.lock"
-	if [ -f "$dir/root/complete" ] && [ "$(cat "$dir/root.key" 2>/dev/null)" = "$key" ]; then
+	# A root that has every package asked for serves, whatever else it has.
+	if [ -f "$dir/root/complete" ] && [ -f "$dir/root.packages" ] &&
+		[ -z "$(printf '%s\n' "${packages[@]}" | comm -23 - "$dir/root.packages")" ]; then
 		unlock
 		return
 	fi
+	# What a root made before held is kept in the new one.
+	[ ! -f "$dir/root.packages" ] || mapfile -t packages < <(cat "$dir/root.packages" - <<<"$(printf '%s\n' "${packages[@]}")" | sort -u)
 	rm -rf "$dir"
 	mkdir -p "$dir"
 	echo "kernel: making a Debian $gen root"
 	bash "$tools/mkroot.sh" "$gen" "$dir/root" "$dir/log" "$(IFS=,; echo "${packages[*]}")" || return 1
-	echo "$key" >"$dir/root.key"
+	printf '%s\n' "${packages[@]}" >"$dir/root.packages"
 	touch "$dir/root/complete"
 	unlock
 }
@@ -372,9 +376,10 @@ for line in "${picked[@]}"; do
 done
 for line in "${picked13[@]}"; do
 	read -r name flavour debian _ <<<"$line"
-	gens+=(13)
 	obtain "$name" "$cache/debian13-$debian" "Debian 13" missing \
 		current "$cache/debian13-$debian" -- fetch 13 "$debian" "$flavour"
+	# A root of that release only for a kernel it serves.
+	[ ! -f "$cache/debian13-$debian/complete" ] || gens+=(13)
 done
 for gen in 12 13; do
 	[[ " ${gens[*]} " == *" $gen "* ]] || continue
