@@ -3,7 +3,8 @@
 # Whether the shipped kernel flavour takes every code-generation flag (-f,
 # -m, -O) that this kernel compiles a C object of the module with, as their
 # DWARF producer strings record them, but for those cmake/kernel-left-out.txt
-# lists for this architecture or as the configuration's, each with its reason.
+# lists for this architecture or as the configuration's, each with its reason;
+# and whether its build attributes that a linker checks are the kernel's.
 # Usage: flavour-flags.sh C_OBJECT FLAVOUR_OBJECT ARCH CROSS LIST
 set -u
 c_object=$1 flavour=$2 arch=$3 cross=$4 list=$5
@@ -37,7 +38,20 @@ for flag in "${asked[@]}"; do
 done
 echo "flavour flags: ${#asked[@]} of the kernel's: $taken taken, ${#config[@]} the configuration's (${config[*]:-none}), ${#left[@]} left out, each for its reason"
 [ ${#left[@]} -eq 0 ] || printf '  left out: %s\n' "${left[@]}"
+status=0
 if [ ${#unexplained[@]} -gt 0 ]; then
 	echo "FAILED: the flavour lacks ${unexplained[*]}: take it into cmake/arches.cmake's KERNEL flags, or list it in $(basename "$list") with why"
-	exit 1
+	status=1
 fi
+# The build attributes a linker holds objects to (ARM's EABI records the
+# width of wchar_t and of enums, the FP argument registers, r9's use): the
+# flavour's must be the kernel's, or every link of a module warns.
+tags() { "${cross}readelf" -A "$1" 2>/dev/null | sed -n -E 's/^ *(Tag_ABI_(PCS_wchar_t|enum_size|VFP_args|PCS_R9_use)): (.*)$/\1=\3/p' | sort -u; }
+differ=$(comm -23 <(tags "$c_object") <(tags "$flavour") | xargs)
+if [ -n "$differ" ]; then
+	echo "FAILED: the flavour's build attributes differ from the kernel's $differ (the flavour's: $(tags "$flavour" | xargs))"
+	status=1
+elif [ -n "$(tags "$c_object")" ]; then
+	echo "flavour attributes: the kernel's $(tags "$c_object" | xargs)"
+fi
+exit $status
