@@ -49,9 +49,20 @@ install(FILES LICENSE CHANGELOG.md DESTINATION share/doc/kelo COMPONENT libkelo)
 # they link whichever way round the two archives come.
 set(undefined -Wl,-u,kelons_strchr -Wl,-u,kelons_kern_assert)
 list(JOIN undefined " " KELO_PLATFORM_UNDEFINED)
-# A kernel's own code shares the flavour's calling convention (i386's
-# -mregparm=3): what a caller built otherwise does is in the docs.
-list(JOIN KELO_ARCH_KERNEL_CALLER " " KELO_KERNEL_CALLER_FLAGS)
+# Where the flavour's calling convention is not user space's (i386's
+# -mregparm=3), a kernel's own code has it already, and a hosted caller
+# takes it for the library's routines alone (KELO_KERNEL_ABI, the docs):
+# the flag itself would change every call into the C library too. Each
+# archive's flags name it, so that the header refuses the flavour beside the
+# stand-ins, which keep user space's.
+set(KELO_KERNEL_DEFINES "")
+set(KELO_PLATFORM_DEFINES "")
+if(KELO_ARCH_KERNEL_CALLER)
+	set(KELO_KERNEL_DEFINES KELO_KERNEL_FLAVOUR)
+	set(KELO_PLATFORM_DEFINES KELO_PLATFORM_STAND_INS)
+endif()
+list(TRANSFORM KELO_KERNEL_DEFINES PREPEND -D OUTPUT_VARIABLE KELO_KERNEL_CFLAGS)
+list(TRANSFORM KELO_PLATFORM_DEFINES PREPEND -D OUTPUT_VARIABLE KELO_PLATFORM_CFLAGS)
 foreach(pc kelo kelo-kernel kelo-platform)
 	configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
 endforeach()

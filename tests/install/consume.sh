@@ -60,6 +60,13 @@ flavour() {
 	marker_of "$tmp/linked"
 }
 marker=$(marker_of "$prefix/lib/$triplet/libkelo-kernel.a")
+# Where the flavour's convention is not user space's (i386), the header
+# refuses it beside the stand-ins, whose link would misread every argument.
+refusal="libkelo: i386 kernel flavour (regparm(3)) with user-space stand-ins"
+refused() { # refused COMMAND...: it fails, with the header's line
+	local out
+	! out=$("$@" 2>&1) && grep -q -F "$refusal" <<<"$out"
+}
 combinations=0
 for parts in kelo kelo-kernel kelo-platform "kelo kelo-kernel" "kelo kelo-platform" "kelo-kernel kelo-platform" \
 	"kelo kelo-kernel kelo-platform"; do
@@ -68,6 +75,13 @@ for parts in kelo kelo-kernel kelo-platform "kelo kelo-kernel" "kelo kelo-platfo
 		case " $order " in *" kelo-kernel "*) want=$marker ;; esac
 		main=$src/examples/c/main.c link=$cc
 		case " $order " in *" kelo-platform "*) main=$src/examples/cxx/main.cpp link=$cxx ;; esac
+		if [ -n "${KELO_KERNEL_CFLAGS:-}" ] && [[ " $order " == *" kelo-kernel "* && " $order " == *" kelo-platform "* ]]; then
+			# shellcheck disable=SC2046,SC2086
+			refused $link -Wall -Werror "$main" -o "$tmp/refused" $(pkg-config --cflags --libs $order) ||
+				{ echo "FAILED: pkg-config $order: not refused with: $refusal"; exit 1; }
+			combinations=$((combinations + 1))
+			continue
+		fi
 		# shellcheck disable=SC2046,SC2086 # pkg-config's words are meant to split
 		got=$(flavour $link -Wall -Werror $link_static "$main" $(pkg-config --cflags --libs $order)) &&
 			[ "$got" = "$want" ] || { echo "FAILED: pkg-config --libs $order links ${got:-nothing}, not $want"; exit 1; }
@@ -101,7 +115,8 @@ for lang in c c++; do
 		"hosted -DWITH_HEADER -DHOSTED -DKELO_KERNEL_ABI" "hosted -DWITH_HEADER -DOWN_DECLARATIONS -DHOSTED -DKELO_KERNEL_ABI"; do
 		read -r who defs <<<"$how"
 		flags="${KELO_KERNEL_CFLAGS:-} $(pkg-config --cflags kelo-kernel)"
-		[ "$who" = hosted ] && flags=$(pkg-config --cflags-only-I kelo-kernel)
+		# kelo-kernel's flags change no call into the C library.
+		[ "$who" = hosted ] && flags=$(pkg-config --cflags kelo-kernel)
 		# shellcheck disable=SC2086 # words, meant to split
 		if [ -n "${KELO_KERNEL_LINKS:-}" ]; then
 			$cc -x "$lang" -Wall -Wextra -Werror $link_static $defs $flags "$src/tests/install/kernel_caller.c" \
@@ -147,9 +162,17 @@ cat >"$tmp/targets/CMakeLists.txt" <<-EOF
 	add_executable(user $src/examples/cxx/main.cpp)
 	target_link_libraries(user PRIVATE kelo::platform kelo::kelo)
 EOF
+exes=(kernel_first platform_first user)
+[ -z "${KELO_KERNEL_CFLAGS:-}" ] || exes=(user)
 cmake -S "$tmp/targets" -B "$tmp/targets/build" "${cmake_args[@]}" >"$tmp/log" 2>&1 &&
-	cmake --build "$tmp/targets/build" >>"$tmp/log" 2>&1 || { cat "$tmp/log"; echo "FAILED: the targets project"; exit 1; }
-for exe in kernel_first platform_first user; do
+	cmake --build "$tmp/targets/build" --target "${exes[@]}" >>"$tmp/log" 2>&1 ||
+	{ cat "$tmp/log"; echo "FAILED: the targets project"; exit 1; }
+if [ -n "${KELO_KERNEL_CFLAGS:-}" ]; then
+	refused cmake --build "$tmp/targets/build" --target kernel_first ||
+		{ echo "FAILED: kelo::kernel beside kelo::platform: not refused with: $refusal"; exit 1; }
+	echo "kelo::kernel beside kelo::platform refused: $refusal"
+fi
+for exe in "${exes[@]}"; do
 	want=$marker
 	[ $exe = user ] && want="user space"
 	got=$(marker_of "$tmp/targets/build/$exe")
@@ -178,4 +201,4 @@ for way in with-cmake with-pkg-config; do
 		"${run[@]}" "$tmp/$way/$example"
 	done
 done
-echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet, $combinations pkg-config sets and orders and 3 CMake link lines each linking its flavour, version $header_version agreed, kernel flavour found both ways, $kernel_cases kernel and hosted callers of it built, $kernel_runs run"
+echo "covered: install tree relocated, 2 examples x (CMake, pkg-config) built and run for $triplet, $combinations pkg-config sets and orders and ${#exes[@]} CMake link lines each linking its flavour (the flavour beside the stand-ins refused where their conventions differ), version $header_version agreed, kernel flavour found both ways, $kernel_cases kernel and hosted callers of it built, $kernel_runs run"

@@ -30,6 +30,16 @@
 #else
 #define __KELO_CALL
 #endif
+/*
+ * The hosted stand-ins take user space's convention: beside the i386 kernel
+ * flavour they would link, and misread every argument.  Each archive's build
+ * flags (pkg-config, CMake) name it; a hosted caller of the flavour defines
+ * the two routines itself, with KELO_KERNEL_ABI's __KELO_CALL.
+ */
+#if defined(__i386__) && defined(KELO_KERNEL_FLAVOUR) &&                       \
+    defined(KELO_PLATFORM_STAND_INS)
+#error "libkelo: i386 kernel flavour (regparm(3)) with user-space stand-ins"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
