@@ -64,7 +64,7 @@ bench:
 prove:
 	@bash tools/deps.sh prove
 	@bash tools/kernels.sh root 13
-	@bash tools/prove.sh
+	@bash tools/prove-all.sh
 
 # Builds only what it installs, without tests, and installs no package.
 #> install         PREFIX=... [DESTDIR=...] [TARGETS=<preset>...]: the library, no tests

@@ -23,5 +23,5 @@ lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 ||
 	{ cat "$out/lintian.log"; echo "deb: lintian: findings above"; exit 1; }
 for deb in "$out"/*_"$version"_*.deb; do
 	pkg=$(dpkg-deb -f "$deb" Package)
-	echo "deb: $(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c -v '/$') files, lintian: $(grep -c -E "^[EWIPXO]: $pkg[: ]" "$out/lintian.log") tags"
+	echo "deb: $(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c -v '/$') files, lintian: $(grep -c -E "^[EWIPXO]: ${pkg}[: ]" "$out/lintian.log") tags"
 done

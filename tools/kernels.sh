@@ -12,7 +12,7 @@
 # and a second generation, where the LINUX13 field names one: Debian 13's
 # image, headers and kbuild of that flavour.
 # Each generation's kernels are built, and their modules built, by that
-# release's own compilers and kbuild (tools/debian.sh): the host's where the
+# release's own compilers and kbuild (tools/in-debian.sh): the host's where the
 # host is that release, else those of a root of that release that
 # mmdebstrap makes in the cache. The sources are the host's (tools/sources.sh).
 # Downloads are checked against apt's SHA-256 sums before use, kept while
@@ -41,7 +41,7 @@ key() { # key ARCH TRIPLET: what a built kernel depends on, hashed
 	{
 		cat "$cache/source/version" 2>/dev/null || echo none
 		cat "$fragments/common.config" "$fragments/$1/config"
-		bash "$tools/debian.sh" 12 "$2-gcc" --version | head -n 1
+		bash "$tools/in-debian.sh" 12 "$2-gcc" --version | head -n 1
 	} | sha256sum | cut -c1-16
 }
 if [ "${1:-}" = key ]; then
@@ -207,7 +207,7 @@ compiler() { # compiler DIR TRIPLET: the package of the GCC DIR's kernel names
 # proof's CBMC and Z3, with g++ to preprocess for them.
 root() { # root GEN
 	local gen=$1 dir=$cache/debian$1 packages=(make gcc libc6-dev libelf-dev) line linux debian triplet cc
-	bash "$tools/debian.sh" --native "$gen" && return
+	bash "$tools/in-debian.sh" --native "$gen" && return
 	for line in "${kernels[@]}"; do
 		read -r _ linux debian _ triplet _ <<<"$line"
 		[ "$gen" = 12 ] || continue
@@ -279,7 +279,7 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	mkdir -p "$dir/build"
 	cat "$fragments/common.config" "$fragments/$arch/config" >"$dir/fragment"
 	make_opts=(-C "$tree" O="$dir/build" ARCH="$kbuild" CROSS_COMPILE="$triplet-")
-	bash "$tools/debian.sh" 12 make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1 ||
+	bash "$tools/in-debian.sh" 12 make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1 ||
 		{ echo "configuring: $(bash "$tools/why.sh" "$dir/build.log")" >&2; return 1; }
 	# An option whose dependencies the fragment missed is dropped silently.
 	missing=$(grep -E '^CONFIG_' "$dir/fragment" | while read -r line; do
@@ -287,7 +287,7 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	done)
 	[ -z "$missing" ] || { echo "the configuration did not take:" $missing >&2; return 1; }
 	start=$SECONDS
-	bash "$tools/debian.sh" 12 make "${make_opts[@]}" -j "$(($(nproc) + 1))" "${targets[@]}" >>"$dir/build.log" 2>&1 &
+	bash "$tools/in-debian.sh" 12 make "${make_opts[@]}" -j "$(($(nproc) + 1))" "${targets[@]}" >>"$dir/build.log" 2>&1 &
 	pid=$!
 	while ! wait_for "$pid" 20; do
 		echo "kernel: $arch: building, $(grep -c -E '^  (CC|AS|LD)' "$dir/build.log") steps, $((SECONDS - start)) s"
@@ -357,12 +357,12 @@ obtain() {
 
 mkdir -p "$cache"
 if [ "${1:-}" = root ]; then
-	if bash "$tools/debian.sh" --native "$2"; then
+	if bash "$tools/in-debian.sh" --native "$2"; then
 		echo "root: none needed: the host is Debian $2"
 		exit 0
 	fi
-	root "$2" || { echo "FAILED: no Debian $2 root in $(bash "$tools/debian.sh" --root "$2")" >&2; exit 1; }
-	echo "root: Debian $2 in $(bash "$tools/debian.sh" --root "$2")"
+	root "$2" || { echo "FAILED: no Debian $2 root in $(bash "$tools/in-debian.sh" --root "$2")" >&2; exit 1; }
+	echo "root: Debian $2 in $(bash "$tools/in-debian.sh" --root "$2")"
 	exit 0
 fi
 # The stock kernels first: a root takes the compilers their headers name.

@@ -38,7 +38,7 @@ file(WRITE ${OUT}.new "{
       \"name\": \"base\",
       \"hidden\": true,
       \"binaryDir\": \"\${sourceDir}/build/\${presetName}\",
-      \"toolchainFile\": \"\${sourceDir}/cmake/toolchains/kelo.cmake\",
+      \"toolchainFile\": \"\${sourceDir}/cmake/toolchains/preset.cmake\",
       \"cacheVariables\": {
         \"CMAKE_BUILD_TYPE\": \"RelWithDebInfo\",
         \"CMAKE_EXPORT_COMPILE_COMMANDS\": \"ON\"

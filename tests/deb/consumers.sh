@@ -19,7 +19,7 @@ done
 # Packages are built for the builder's release and those after it: a
 # Debian 13 build's archives are not for Debian 12, whose binutils 2.40
 # cannot read what binutils 2.44 writes (riscv64's ld fails on them).
-if [ "$gen" = 12 ] && bash "$src/tools/debian.sh" --native 13; then
+if [ "$gen" = 12 ] && bash "$src/tools/in-debian.sh" --native 13; then
 	echo "SKIPPED: libkelo built on Debian 13 is not for Debian $gen"
 	exit 77
 fi

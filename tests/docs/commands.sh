@@ -10,7 +10,7 @@
 set -u
 src=$1
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$2
-bash "$src/tools/debian.sh" --native 13 && cache=${cache%/*}/debian13-$2
+bash "$src/tools/in-debian.sh" --native 13 && cache=${cache%/*}/debian13-$2
 [ -f "$cache/complete" ] || { echo "FAILED: no kernel in $cache: $(cat "$cache/error" 2>/dev/null || echo "run tools/kernels.sh")"; exit 1; }
 kdir=$(cat "$cache/headers")
 home=$(mktemp -d)

@@ -21,7 +21,7 @@ kernels() { KELO_KERNEL_CACHE=$1 bash "$src/tools/kernels.sh" "${@:2}" 2>&1; }
 # stand_in NAME SCRIPT: a command of that name first on PATH for one call.
 stand_in() { printf '#!/bin/sh\n%s\n' "$2" >"$work/bin/$1" && chmod +x "$work/bin/$1"; }
 # The host's own release needs no root: a stock kernel of it.
-if bash "$src/tools/debian.sh" --native 13; then
+if bash "$src/tools/in-debian.sh" --native 13; then
 	arch=armhf folder=debian13-$(bash "$src/tools/arches.sh" DEBIAN | awk '$1 == "armhf" {print $2}')
 else
 	arch=i686 folder=$(bash "$src/tools/arches.sh" DEBIAN | awk '$1 == "i686" {print $2}')
@@ -101,7 +101,7 @@ grep -q -E "FAILED: E: Failed to fetch .*Could not resolve" "$work/offline.log" 
 
 # A root where mount namespaces cannot be made.
 other=12
-bash "$src/tools/debian.sh" --native 12 && other=13
+bash "$src/tools/in-debian.sh" --native 12 && other=13
 stand_in mmdebstrap 'echo "unshare: cannot change root filesystem propagation: Invalid argument" >&2; exit 1'
 PATH=$work/bin:$PATH kernels "$work/cache-root" root "$other" >"$work/root.log"
 rm -f "$work/bin/mmdebstrap"
@@ -111,7 +111,7 @@ grep -q -F "no Debian $other root: this root is not a mount point" "$work/root.l
 # A kernel built from source, on a stand-in source tree and make: a build
 # that fails says why; one killed is built again, and only then complete.
 source_arch=$(bash "$src/tools/arches.sh" LINUX | awk '$2 == "source" {print $1; exit}')
-if [ -n "$source_arch" ] && bash "$src/tools/debian.sh" --native 12; then
+if [ -n "$source_arch" ] && bash "$src/tools/in-debian.sh" --native 12; then
 	s=$work/cache-source/source
 	mkdir -p "$s/debs" "$s/linux-source-6.1"
 	echo stand-in >"$s/debs/linux-source.deb"
@@ -141,14 +141,14 @@ touch "$o/vmlinux" "$o/arch/riscv/boot/Image"; echo "  CC      stand-in"'
 	rm -f "$work/bin/make"
 fi
 
-# kbuild, where the Debian root cannot be entered: a stand-in debian.sh.
+# kbuild, where the Debian root cannot be entered: a stand-in in-debian.sh.
 fake=$work/src
 mkdir -p "$fake/tools" "$fake/tests/linux" "$fake/examples"
 cp -r "$src/sys" "$fake/"
 cp -r "$src/examples/linux" "$fake/examples/"
 cp "$src/tests/linux/kelo_test.c" "$fake/tests/linux/"
 cp "$src/tools/why.sh" "$fake/tools/"
-printf '#!/bin/sh\n[ "$1" = --native ] && exit 1\necho "unshare: cannot change root filesystem propagation: Invalid argument" >&2\nexit 1\n' >"$fake/tools/debian.sh"
+printf '#!/bin/sh\n[ "$1" = --native ] && exit 1\necho "unshare: cannot change root filesystem propagation: Invalid argument" >&2\nexit 1\n' >"$fake/tools/in-debian.sh"
 k=$work/cache-kbuild/chrooted
 mkdir -p "$k/tree"
 echo 6.1.0-stand-in >"$k/release"

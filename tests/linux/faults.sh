@@ -35,7 +35,7 @@ expect() {
 		bad "$what: not said"
 	fi
 }
-in_gen() { bash "$src/tools/debian.sh" "$(cat "$cache/$1/generation")" "${@:2}"; }
+in_gen() { bash "$src/tools/in-debian.sh" "$(cat "$cache/$1/generation")" "${@:2}"; }
 headers=$(cat "$cache/$kernel/headers")
 
 expect "a KDIR that is no kernel tree" '^kelo: .* is not a configured kernel tree' \

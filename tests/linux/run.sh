@@ -42,16 +42,16 @@ release=$(cat "$cache/release")
 headers=$(cat "$cache/headers")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# The module is built by the kernel's own release (tools/debian.sh): where
+# The module is built by the kernel's own release (tools/in-debian.sh): where
 # that is not the host, in its root, which sees only the kernel cache.
 gen=$(cat "$cache/generation")
 mod=$tmp/module
-if ! bash "$src/tools/debian.sh" --native "$gen"; then
+if ! bash "$src/tools/in-debian.sh" --native "$gen"; then
 	mkdir -p "$cache/../tmp"
 	mod=$(mktemp -d -p "$(cd "$cache/../tmp" && pwd)")
 	trap 'rm -rf "$tmp" "$mod"' EXIT
 fi
-inroot() { bash "$src/tools/debian.sh" "$gen" "$@"; }
+inroot() { bash "$src/tools/in-debian.sh" "$gen" "$@"; }
 
 failures=()
 fail() { echo "FAILED: $*"; failures+=("$*"); }

@@ -48,7 +48,7 @@ bad=$(grep -n '__asm__(' "$src/$routine" | grep -v -E '__asm__\(""' |
 # CBMC 6: the host's, else the Debian 13 root's, which sees only the cache.
 run=() tmpdir=${TMPDIR:-/tmp}
 if ! cbmc --version 2>/dev/null | grep -q -E '^6\.'; then
-	run=(bash "$src/tools/debian.sh" 13)
+	run=(bash "$src/tools/in-debian.sh" 13)
 	"${run[@]}" cbmc --version >/dev/null 2>&1 ||
 		{ echo "FAILED: $what: no Debian 13 root with cbmc: run tools/kernels.sh root 13"; exit 1; }
 	tmpdir=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/tmp

@@ -30,7 +30,7 @@ else
 fi
 grep -q -w "$new" <<<"$(python3 bench/analyze.py --targets)" && ok "the bench's targets: $(python3 bench/analyze.py --targets)" ||
 	bad "the bench does not list $new"
-grep -q "^arch=$new " <<<"$(bash tools/prove.sh --list)" && ok "the proof's runs: $(bash tools/prove.sh --list | grep -c "^arch=$new ") in $new's model" ||
+grep -q "^arch=$new " <<<"$(bash tools/prove-all.sh --list)" && ok "the proof's runs: $(bash tools/prove-all.sh --list | grep -c "^arch=$new ") in $new's model" ||
 	bad "the proof does not list $new"
 grep -q -F "$new-gcc" <<<"$(make -s install TARGETS=sparc-gcc 2>&1)" && ok "make install's targets name $new-gcc" ||
 	bad "make install does not know $new-gcc"
@@ -49,7 +49,7 @@ fails() {
 fails "the line of $new has an unknown column BOGUS" "\$s/ FLOOR / BOGUS 1 FLOOR /" cmake -P tools/presets.cmake
 fails "the line of $new gives no FLOOR_WHY" "\$s/ FLOOR_WHY \"[^\"]*\"/ FLOOR_WHY/" cmake -P tools/presets.cmake
 fails "the line of $new gives no CBMC" "\$s/ CBMC [a-z0-9_]+//" cmake -P tools/presets.cmake
-fails "prove: cmake/arches.cmake: the line of $new gives no CBMC" "\$s/ CBMC [a-z0-9_]+//" bash tools/prove.sh --list
+fails "prove: cmake/arches.cmake: the line of $new gives no CBMC" "\$s/ CBMC [a-z0-9_]+//" bash tools/prove-all.sh --list
 fails "analyze.py: cmake/arches.cmake: the line of $new gives no BEFORE" "\$s/ BEFORE [0-9.]+//" python3 bench/analyze.py --targets
 # A column the table lacks is refused, not read as a column no line gives.
 fails "arches.sh: cmake/arches.cmake has no column NOPE" "" bash tools/arches.sh TRIPLET NOPE

@@ -3,9 +3,9 @@
 # Runs a command as Debian 12 or 13 would: on the host where the host is
 # that release, else chrooted into the kernel cache's root of it (made by
 # tools/kernels.sh), which sees the cache at the same path as the host.
-# Usage: tools/debian.sh GENERATION COMMAND...
-#        tools/debian.sh --native GENERATION   whether the host is that release
-#        tools/debian.sh --root GENERATION     the root's path
+# Usage: tools/in-debian.sh GENERATION COMMAND...
+#        tools/in-debian.sh --native GENERATION   whether the host is that release
+#        tools/in-debian.sh --root GENERATION     the root's path
 set -eu
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
 native() { [ "$(. /etc/os-release 2>/dev/null && echo "${ID:-}-${VERSION_ID:-}")" = "debian-$1" ]; }
