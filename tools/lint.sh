@@ -69,4 +69,25 @@ if [ -z "$lists" ]; then
 else
 	echo "$lists"; status=1
 fi
+# What must name the table's lines one by one is held to it: debian/control's
+# cross compilers (Build-Depends is read before anything runs), and the
+# architectures of cmake/kernel-left-out.txt.
+host=$(gcc -dumpmachine)
+want=$(bash tools/arches.sh TRIPLET | awk -v h="$host" '$2 != h {print $2}' | tr _ - | sort | xargs)
+have=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | grep -o -E 'g\+\+-[a-z0-9_-]+-linux-gnu[a-z]*' |
+	sed 's/^g++-//' | sort | xargs)
+binutils=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | grep -o -E 'binutils-[a-z0-9_-]+-linux-gnu[a-z]*' |
+	sed 's/^binutils-//' | sort | xargs)
+if [ "$have" = "$want" ] && [ "$binutils" = "$want" ]; then
+	echo "lint: debian/control: the cross compilers and binutils of the table's $(wc -w <<<"$want") other lines"
+else
+	echo "lint: debian/control: its cross compilers are for ($have), binutils for ($binutils); the table's other lines are ($want)"; status=1
+fi
+unknown=$(grep -v -E '^(#|$)' cmake/kernel-left-out.txt | awk '{print $1}' | sort -u |
+	grep -v -x -F -e '*' -e config $(bash tools/arches.sh | awk '{print "-e " $1}'))
+if [ -z "$unknown" ]; then
+	echo "lint: cmake/kernel-left-out.txt: every architecture it names is a line of the table"
+else
+	echo "lint: cmake/kernel-left-out.txt names $(xargs <<<"$unknown"), which the table lacks"; status=1
+fi
 exit $status

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The processor names a consumer's toolchain file may give, each taken to its
-# line of the table; an unknown one fails with the lines and -DKELO_ARCH=;
-# and this tree built with such a file (armv7l) builds that line's archive.
+# The processor names a consumer's toolchain file may give (the table's
+# PROCESSOR column), each taken to its line of the table; an unknown one
+# fails with the lines and -DKELO_ARCH=; and this tree built with such a file (armv7l) builds that line's archive.
 # Usage: processors.sh SOURCE_DIR WORK
 set -u
 src=$1 work=$2
@@ -12,28 +12,17 @@ failures=0
 printf 'cmake_minimum_required(VERSION 3.25)\ninclude(%s/cmake/arch.cmake)\nmessage("${KELO_ARCH}")\n' "$src" >"$work/arch.cmake"
 arch_of() { cmake -DCMAKE_SYSTEM_PROCESSOR="$1" -P "$work/arch.cmake" 2>&1; }
 names=0
-while read -r name want; do
-	got=$(arch_of "$name")
-	if [ "$got" = "$want" ]; then names=$((names + 1)); else echo "FAILED: $name gives $got, not $want"; failures=$((failures + 1)); fi
-done <<'NAMES'
-x86_64 x86_64
-amd64 x86_64
-AMD64 x86_64
-i386 i686
-i586 i686
-i686 i686
-powerpc powerpc
-ppc powerpc
-ppc64 powerpc64
-powerpc64 powerpc64
-aarch64 aarch64
-arm64 aarch64
-arm armhf
-armv7l armhf
-riscv64 riscv64
-s390x s390x
-mips mips
-NAMES
+# Every name the table's PROCESSOR column gives (the line's own name where it
+# gives none), as written and in capitals, as some toolchains write them.
+while read -r arch; do
+	words=$(bash "$src/tools/arches.sh" --words "$arch" PROCESSOR)
+	for name in ${words:-$arch}; do
+		for given in "$name" "${name^^}"; do
+			got=$(arch_of "$given")
+			if [ "$got" = "$arch" ]; then names=$((names + 1)); else echo "FAILED: $given gives $got, not $arch"; failures=$((failures + 1)); fi
+		done
+	done
+done < <(bash "$src/tools/arches.sh" | cut -d' ' -f1)
 # CMake wraps the message.
 out=$(arch_of sparc64 | tr -s ' \n' '  ')
 lines=$(bash "$src/tools/arches.sh" | cut -d' ' -f1 | xargs)
