@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The processor names a consumer's toolchain file may give (the table's
 # PROCESSOR column), each taken to its line of the table; an unknown one
-# fails with the lines and -DKELO_ARCH=; and this tree built with such a file (armv7l) builds that line's archive.
+# fails with the lines and -DKELO_ARCH=; and this tree built with such a
+# file (armv7l) builds that line's archive.
 # Usage: processors.sh SOURCE_DIR WORK
 set -u
 src=$1 work=$2
