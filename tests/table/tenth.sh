@@ -51,8 +51,26 @@ fails "the line of $new gives no FLOOR_WHY" "\$s/ FLOOR_WHY \"[^\"]*\"/ FLOOR_WH
 fails "the line of $new gives no CBMC" "\$s/ CBMC [a-z0-9_]+//" cmake -P tools/presets.cmake
 fails "prove: cmake/arches.cmake: the line of $new gives no CBMC" "\$s/ CBMC [a-z0-9_]+//" bash tools/prove-all.sh --list
 fails "analyze.py: cmake/arches.cmake: the line of $new gives no BEFORE" "\$s/ BEFORE [0-9.]+//" python3 bench/analyze.py --targets
+# The Debian packaging reads the table too: a line of a cross architecture
+# (a copy of the first target's under a new name) is configured and
+# installed into libkelo-cross-dev by debian/rules (as dpkg-buildpackage
+# would run it; shown with -n, building nothing).
+cp cmake/arches.cmake "$work/arches.cmake"
+first=$(bash tools/arches.sh | awk '$1 != "'"$host"'" {print $1; exit}')
+sed -n "s/^kelo_arch($first /kelo_arch(${first}b /p" cmake/arches.cmake >>cmake/arches.cmake
+rules=$(make -s -f debian/rules -n override_dh_auto_configure override_dh_auto_install 2>&1)
+# Its two loops over the cross lines: configure, and install.
+loops=$(grep -E '^for a in ' <<<"$rules" | grep -c -w "${first}b")
+if [ "$loops" -eq 2 ] && grep -q -F 'cmake --preset $a-gcc -B obj-$a' <<<"$rules" &&
+	grep -q -F 'libkelo-cross-dev cmake --install obj-$a' <<<"$rules"; then
+	ok "debian/rules configures ${first}b and installs it into libkelo-cross-dev"
+else
+	echo "$rules" | head -n 12
+	bad "debian/rules does not take ${first}b from the table"
+fi
+cp "$work/arches.cmake" cmake/arches.cmake
 # A column the table lacks is refused, not read as a column no line gives.
 fails "arches.sh: cmake/arches.cmake has no column NOPE" "" bash tools/arches.sh TRIPLET NOPE
 cd / && [ $failures -eq 0 ] && rm -rf "$work"
-echo "covered: a tenth line, $new: configured, built, its suite passed, listed by the bench, the proof and make install; 5 faulty lines refused with the line and column, an unknown column asked for refused"
+echo "covered: a tenth line, $new: configured, built, its suite passed, listed by the bench, the proof, make install and debian/rules; 5 faulty lines refused with the line and column, an unknown column asked for refused"
 [ $failures -eq 0 ]
