@@ -106,9 +106,11 @@ for verb in "$@"; do
 		want cppcheck has cppcheck
 		want mandoc has mandoc
 		want groff-base has groff
+		want bsdextrautils has col # the page as a reader sees it
 		;;&
 	check)
 		want pkgconf has pkg-config
+		want gpg has gpg # signs the root retry test's own archive
 		;;&
 	check|fuzz)
 		want python3 has python3 # writes the fuzzer's seeds
