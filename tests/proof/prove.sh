@@ -101,9 +101,14 @@ key=$({
 	sed -E 's/(^| )(limit|wall|trace)=[^ ]*//g' <<<"$args"
 	"${run[@]}" cbmc --version 2>&1
 } | sha256sum | cut -c1-16)
+# One run of a key at a time: one of the same inputs at once (make
+# check-debian13 beside make check) waits for the other's verdict.
+mkdir -p "$records"
+exec {held}>>"$records/$key.lock"
+flock "$held"
 passed() { # passed LINE: the verdict, said and recorded
 	echo "$1"
-	mkdir -p "$records" && printf '%s\t%s\n' "$(date -u +%Y-%m-%dT%H:%MZ)" "$1" >"$records/$key.new" &&
+	printf '%s\t%s\n' "$(date -u +%Y-%m-%dT%H:%MZ)" "$1" >"$records/$key.new" &&
 		mv "$records/$key.new" "$records/$key"
 	exit 0
 }
