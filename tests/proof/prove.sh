@@ -30,7 +30,7 @@ set -u
 src=$1
 shift
 args="$*"
-arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan
+arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan stop=""
 for arg; do declare -- "$arg"; done
 wall=${wall:-$((limit * 3))}
 what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
@@ -85,10 +85,10 @@ if [ -n "$plant" ]; then
 	contracted=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
 	[ "$case" != 5 ] || expect=${contracted:-$expect}
 fi
-[ "$reach" = 0 ] || expect=reach
+[ "$reach" = 0 ] || expect=reach stop=1
 defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
 [ "$contracts" = both ] && defines+=" -DSET_BY_CONTRACT=1"
-checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
+checks="${stop:+--stop-on-fail }--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
 	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex}"
 # The verdict's key: the files proven, the arguments that change what is
 # proven, this script, the plants, the data models and the checker.
@@ -162,6 +162,11 @@ else
 fi
 took="$(cat "$tmp/cpu" 2>/dev/null || echo "?") s CPU, $((SECONDS - start)) s wall"
 failed=$(grep -E ': FAILURE$' "$tmp/log" | sed -E 's/^\[[^]]*\] //; s/: FAILURE$//')
+# A reach run stops at its first counterexample, which only the reach
+# assertion can give of a correct routine: its line and text.
+[ "$reach" = 0 ] || failed=$(awk '/^Violated property:$/ {v = 1; next}
+	v == 1 {sub(/.* line /, "line "); sub(/ thread .*/, ""); l = $0; v = 2; next}
+	v == 2 {sub(/^ */, ""); print l " " $0; exit}' "$tmp/log")
 # The contracts' own checks are bare assertions: named by what they assert.
 if [ "$case" = 5 ] && grep -q -E '^\[[^]]*\] assertion: FAILURE$' "$tmp/log"; then
 	"${run[@]}" sh -c "cd '$tmp' && cbmc --show-properties inst.gb" 2>/dev/null |
