@@ -111,6 +111,7 @@ for verb in "$@"; do
 	check)
 		want pkgconf has pkg-config
 		want gpg has gpg # signs the root retry test's own archive
+		want gpg-agent has gpg-agent # which makes gpg's keys
 		;;&
 	check|fuzz)
 		want python3 has python3 # writes the fuzzer's seeds

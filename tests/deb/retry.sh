@@ -21,8 +21,11 @@ printf '%s\n' 'Package: kelo-probe' 'Version: 1' 'Architecture: all' 'Maintainer
 dpkg-deb --root-owner-group --build pkg archive/pool/main/kelo-probe_1_all.deb >/dev/null || exit 1
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
-gpg --batch --quiet --passphrase '' --quick-gen-key 'kelo retry test' ed25519 sign never 2>/dev/null &&
-	gpg --batch --export >key.gpg || { echo "FAILED: gpg made no key"; exit 1; }
+if ! gpg --batch --quiet --passphrase '' --quick-gen-key 'kelo retry test' ed25519 sign never 2>gpg.log ||
+	! gpg --batch --export >key.gpg 2>>gpg.log; then
+	echo "FAILED: gpg made no key: $(bash "$src/tools/why.sh" gpg.log)"
+	exit 1
+fi
 # bookworm and bookworm-updates, as tools/sources.sh names them.
 for suite in bookworm bookworm-updates; do
 	d=archive/dists/$suite
