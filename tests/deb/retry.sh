@@ -77,6 +77,7 @@ if ! attempt 0 kelo-absent && [ "$(grep -c 'try [0-9] of' <<<"$out")" -eq 0 ] &&
 else
 	bad "a cause that does not pass was tried again, or not named"
 fi
+gpgconf --kill gpg-agent 2>/dev/null # started for the key, left running otherwise
 cd / && [ $failures -eq 0 ] && rm -rf "$work"
 echo "covered: mkroot.sh against a failing archive: a retried try, every try failed, a fault not retried"
 [ $failures -eq 0 ]
