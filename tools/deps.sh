@@ -13,8 +13,9 @@ need=()
 # no package, not even which Clang it would install.
 may_install() { [ "$(id -u)" -eq 0 ] && [ -z "${KELO_NO_INSTALL:-}" ]; }
 updated=""
+retries=(-o Acquire::Retries=3) # a file that fails once is fetched again
 if may_install && ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
-	apt-get -o Acquire::Retries=3 update -qq && updated=1
+	apt-get "${retries[@]}" update -qq && updated=1
 fi
 want() { # want PACKAGE TEST...: the package when the test fails
 	local pkg=$1; shift
@@ -148,7 +149,7 @@ get() { # get: the packages of need, then need is empty
 	fi
 	echo "installing ${#need[@]} Debian packages (KELO_NO_INSTALL=1 to be asked instead): ${need[*]}"
 	export DEBIAN_FRONTEND=noninteractive
-	[ -n "$updated" ] || apt-get -o Acquire::Retries=3 update -qq
+	[ -n "$updated" ] || apt-get "${retries[@]}" update -qq
 	updated=1
 	local p lacks=()
 	for p in "${need[@]}"; do
@@ -158,7 +159,7 @@ get() { # get: the packages of need, then need is empty
 	# dpkg's own reason (a full disk, a failed script) goes to stdout.
 	local log
 	log=$(mktemp)
-	if ! apt-get -o Acquire::Retries=3 install -y -qq --no-install-recommends "${need[@]}" >"$log" 2>&1; then
+	if ! apt-get "${retries[@]}" install -y -qq --no-install-recommends "${need[@]}" >"$log" 2>&1; then
 		echo "installing on ${release:-this release} failed: $(grep -m 1 -E '^(dpkg: |E: )' -A 1 "$log" | tr '\n' ' ')" >&2
 		rm -f "$log"
 		exit 1

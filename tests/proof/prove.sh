@@ -30,7 +30,7 @@ set -u
 src=$1
 shift
 args="$*"
-arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan stop=""
+arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan
 for arg; do declare -- "$arg"; done
 wall=${wall:-$((limit * 3))}
 what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
@@ -85,11 +85,15 @@ if [ -n "$plant" ]; then
 	contracted=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
 	[ "$case" != 5 ] || expect=${contracted:-$expect}
 fi
-[ "$reach" = 0 ] || expect=reach stop=1
+[ "$reach" = 0 ] || expect=reach
 defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
 [ "$contracts" = both ] && defines+=" -DSET_BY_CONTRACT=1"
-checks="${stop:+--stop-on-fail }--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
+checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
 	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex}"
+# A reach run stops at its first counterexample, which only the reach
+# assertion can give of a correct routine.
+[ "$reach" = 0 ] || checks="--stop-on-fail $checks"
+checker=$("${run[@]}" cbmc --version 2>&1 | head -n 1)
 # The verdict's key: the files proven, the arguments that change what is
 # proven, this script, the plants, the data models and the checker.
 records=${KELO_PROOF_RECORDS:-${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/proofs}
@@ -99,7 +103,7 @@ key=$({
 	cat "$src/tests/proof/prove.sh" "$src/tests/proof/plants"
 	bash "$src/tools/arches.sh" --words "$arch" CBMC GOTO_CC 2>&1
 	sed -E 's/(^| )(limit|wall|trace)=[^ ]*//g' <<<"$args"
-	"${run[@]}" cbmc --version 2>&1
+	echo "$checker"
 } | sha256sum | cut -c1-16)
 # One run of a key at a time: one of the same inputs at once (make
 # check-debian13 beside make check) waits for the other's verdict.
@@ -114,7 +118,7 @@ passed() { # passed LINE: the verdict, said and recorded
 }
 if [ "${KELO_PROOF_REUSE:-}" = 1 ] && [ -f "$records/$key" ]; then
 	IFS=$'\t' read -r when verdict <"$records/$key"
-	echo "$verdict; given again: the same inputs and CBMC $("${run[@]}" cbmc --version 2>&1 | head -n 1) proven at $when"
+	echo "$verdict; given again: the same inputs and CBMC $checker proven at $when"
 	exit 0
 fi
 start=$SECONDS
@@ -162,8 +166,7 @@ else
 fi
 took="$(cat "$tmp/cpu" 2>/dev/null || echo "?") s CPU, $((SECONDS - start)) s wall"
 failed=$(grep -E ': FAILURE$' "$tmp/log" | sed -E 's/^\[[^]]*\] //; s/: FAILURE$//')
-# A reach run stops at its first counterexample, which only the reach
-# assertion can give of a correct routine: its line and text.
+# A reach run's counterexample: its line and text.
 [ "$reach" = 0 ] || failed=$(awk '/^Violated property:$/ {v = 1; next}
 	v == 1 {sub(/.* line /, "line "); sub(/ thread .*/, ""); l = $0; v = 2; next}
 	v == 2 {sub(/^ */, ""); print l " " $0; exit}' "$tmp/log")
