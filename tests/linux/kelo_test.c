@@ -142,9 +142,14 @@ static enum hrtimer_restart tick(struct hrtimer *timer)
 	const char *s = cases[n].s, *set = cases[n].set;
 	const char *got = call(n & 1, s, set), *want = reference(s, set);
 
+	/* Late by more than the tick (an emulator, a busy host), it waits
+	 * three times as long as it took, so that the worker on its CPU
+	 * still runs and the stress ends. */
+	s64 took = ktime_to_ns(ktime_sub(ktime_get(), hrtimer_get_expires(timer)));
+
 	if (got != want)
 		verdict(false, "in hard interrupt", s, got, want);
-	hrtimer_forward_now(timer, ns_to_ktime(TICK_NS));
+	hrtimer_forward_now(timer, ns_to_ktime(max_t(s64, TICK_NS, 3 * took)));
 	return HRTIMER_RESTART;
 }
 
