@@ -59,7 +59,7 @@ bash tools/mountns.sh "$root" bash -c '
 		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" || exit 1
 	exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
 		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" KELO_PROOF_REUSE=1 bash /root/run' - "$root" "$cache" 2>&1 | tee "$dir/log" |
-	grep -E '^(debian13|check|kernel|installing|== [a-z]+: .*FAILED|FAILED|[0-9]+% tests passed)' 
+	grep -E '^(debian13|check|failed: |kernel|installing|== [a-z]+: .*FAILED|FAILED|[0-9]+% tests passed)' 
 rc=${PIPESTATUS[0]}
 set -e
 echo "debian13: root made in $made s; all in $((SECONDS - start)) s; log: $dir/log"

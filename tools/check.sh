@@ -6,7 +6,7 @@ set -u
 # As many tests at once as this process has cores (affinity and cgroup
 # limits, as nproc counts them); a test that needs more says so.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-passed=0 failed=0 skipped=0 status=0 start=$SECONDS slowest=""
+passed=0 failed=0 skipped=0 status=0 start=$SECONDS slowest="" failures=""
 for preset in "$@"; do
 	echo "== tests: $preset"
 	log=build/$preset/ctest.log
@@ -32,6 +32,8 @@ for preset in "$@"; do
 	grep -E '^SKIPPED: ' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null |
 		sed "s/^/$preset: /" | sort -u
 	passed=$((passed + total - bad - skip)) failed=$((failed + bad)) skipped=$((skipped + skip))
+	# Which failed, named again at the end, where a short log shows it.
+	failures+=$(sed -n -E 's/^[[:space:]]+[0-9]+ - ([^ ]+) \((.*)\)$/failed: '"$preset"': \1 (\2)/p' "$log")$'\n'
 	# Where the time went: information, never a verdict.
 	slowest+=$(sed -n -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" |
 		sort -rn | head -n 5 | awk -v p="$preset" '{printf "slowest: %s: %s %.0f s\n", p, $2, $1}')$'\n'
@@ -39,5 +41,6 @@ done
 printf '%s' "$slowest"
 echo "targets: $*"
 echo "wall: $(($(date +%s) - ${KELO_MAKE_START:-$(date +%s)})) s in all, $((SECONDS - start)) s of tests on $CTEST_PARALLEL_LEVEL cores"
+grep . <<<"$failures"
 echo "check: $passed passed, $failed failed, $skipped skipped"
 exit $status
