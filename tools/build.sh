@@ -15,6 +15,12 @@ lanes=$(( cores >= 8 ? cores / 4 : 1 ))
 jobs=$(( (cores + lanes - 1) / lanes ))
 mkdir -p build
 cmake -P tools/presets.cmake
+# A build dir configured afresh compiles through ccache, where it is
+# installed: a fresh clone at a path built before then compiles nothing
+# anew. CCACHE_DISABLE=1 turns it off.
+if command -v ccache >/dev/null; then
+	export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 
 one() { # one PRESET: configure and build it, its output in build/PRESET.log
 	local preset=$1 log=build/$1.log

@@ -4,8 +4,8 @@
 # 13 root (tools/mkroot.sh, with git and make), this tree's HEAD cloned into it,
 # then make and make check there from nothing. Shared with the host are
 # only the kernel cache, at its own path (kernel trees built from source
-# name theirs), and the Debian packages downloaded, so that a package is
-# fetched once whatever the host. The proofs' verdicts are given again
+# name theirs), the Debian packages downloaded, so that a package is
+# fetched once whatever the host, and the root's own compiler cache. The proofs' verdicts are given again
 # where the host's make check reached them with the same inputs and CBMC
 # (tests/proof/prove.sh): the checker is the same Debian 13 package in both.
 # Usage: tools/check-debian13.sh   (the root: build/debian13, made anew,
@@ -27,7 +27,9 @@ remove() {
 	rm -rf "$1"
 }
 remove "$dir"
-mkdir -p "$dir" "$cache/debs13/partial"
+# Debian 13's compiles, kept from one run to the next as a user's own are.
+compiled=${XDG_CACHE_HOME:-~/.cache}/kelo/ccache-debian13
+mkdir -p "$dir" "$cache/debs13/partial" "$compiled"
 echo "debian13: making a fresh Debian 13 root"
 if ! why=$(bash tools/mkroot.sh 13 "$root" "$dir/mmdebstrap.log" git,make,ca-certificates 2>&1); then
 	echo "$why" | sed '$!s/^/debian13: /; $s/^/debian13: FAILED: /'
@@ -52,13 +54,15 @@ set +e
 # The root a mount point of its own, as / is on a machine: unshare and
 # mmdebstrap inside change its propagation.
 bash tools/mountns.sh "$root" bash -c '
-	root=$1 cache=$2
+	root=$1 cache=$2 compiled=$3
 	mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
 		mount --rbind /sys "$root/sys" &&
 		mkdir -p "$root$cache" && mount --bind "$cache" "$root$cache" &&
-		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" || exit 1
+		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" &&
+		mkdir -p "$root/root/.cache/ccache" && mount --bind "$compiled" "$root/root/.cache/ccache" || exit 1
 	exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" KELO_PROOF_REUSE=1 bash /root/run' - "$root" "$cache" 2>&1 | tee "$dir/log" |
+		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" KELO_PROOF_REUSE=1 CCACHE_DIR=/root/.cache/ccache \
+		bash /root/run' - "$root" "$cache" "$compiled" 2>&1 | tee "$dir/log" |
 	grep -E '^(debian13|check|failed: |kernel|installing|== [a-z]+: .*FAILED|FAILED|[0-9]+% tests passed)' 
 rc=${PIPESTATUS[0]}
 set -e

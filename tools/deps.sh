@@ -46,6 +46,7 @@ for verb in "$@"; do
 		;;&
 	build|check)
 		want googletest test -f /usr/src/googletest/CMakeLists.txt
+		want ccache has ccache # tools/build.sh compiles through it
 		;;&
 	build|check|install-clang)
 		want clang has clang
