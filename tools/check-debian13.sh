@@ -61,7 +61,7 @@ bash tools/mountns.sh "$root" bash -c '
 		mount --bind "$cache/debs13" "$root/var/cache/apt/archives" &&
 		mkdir -p "$root/root/.cache/ccache" && mount --bind "$compiled" "$root/root/.cache/ccache" || exit 1
 	exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" KELO_PROOF_REUSE=1 CCACHE_DIR=/root/.cache/ccache \
+		CI="${CI:-}" TERM=dumb KELO_KERNEL_CACHE="$cache" CCACHE_DIR=/root/.cache/ccache \
 		bash /root/run' - "$root" "$cache" "$compiled" 2>&1 | tee "$dir/log" |
 	grep -E '^(debian13|check|failed: |kernel|installing|== [a-z]+: .*FAILED|FAILED|[0-9]+% tests passed)' 
 rc=${PIPESTATUS[0]}

@@ -6,6 +6,8 @@
 # one past it fails, saying at which bound; one not started by then is
 # reported as not reached. --list prints the runs instead.
 set -u
+# Every run proven afresh, never a recorded verdict given again.
+export KELO_PROOF_REUSE=0
 deadline=$(($(date +%s) + ${PROVE_MINUTES:-30} * 60))
 # Every line's data model (cmake/arches.cmake's CBMC), make check's bounds
 # and s of any length in each, on every core; then further, in make check's

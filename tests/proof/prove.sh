@@ -20,10 +20,10 @@
 #   three times limit),
 #   trace=FILE (where a failing run leaves CBMC's log and counterexample).
 # Each verdict reached is recorded under KELO_PROOF_RECORDS (default the
-# kernel cache's proofs/), keyed by every input, the checker's version
-# among them; with KELO_PROOF_REUSE=1 (make check-debian13's second run,
-# whose CBMC is the same Debian 13 package) a recorded verdict is given
-# again, and says so, instead of the same proof repeated.
+# kernel cache's proofs/), keyed by every input, the checker's and the
+# solver's versions among them, and a recorded verdict is given again, and
+# says so, instead of the same proof repeated: CBMC's verdict on the same
+# inputs is the same. KELO_PROOF_REUSE=0 (make prove) proves afresh.
 # CBMC runs on the host where it is Debian 13's (6.x), else in the Debian 13
 # root of the kernel cache (tools/kernels.sh root 13).
 set -u
@@ -94,6 +94,7 @@ checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointe
 # assertion can give of a correct routine.
 [ "$reach" = 0 ] || checks="--stop-on-fail $checks"
 checker=$("${run[@]}" cbmc --version 2>&1 | head -n 1)
+smt=$("${run[@]}" z3 --version 2>&1 | head -n 1)
 # The verdict's key: the files proven, the arguments that change what is
 # proven, this script, the plants, the data models and the checker.
 records=${KELO_PROOF_RECORDS:-${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/proofs}
@@ -103,7 +104,7 @@ key=$({
 	cat "$src/tests/proof/prove.sh" "$src/tests/proof/plants"
 	bash "$src/tools/arches.sh" --words "$arch" CBMC GOTO_CC 2>&1
 	sed -E 's/(^| )(limit|wall|trace)=[^ ]*//g' <<<"$args"
-	echo "$checker"
+	echo "$checker" "$smt"
 } | sha256sum | cut -c1-16)
 # One run of a key at a time: one of the same inputs at once (make
 # check-debian13 beside make check) waits for the other's verdict.
@@ -116,9 +117,9 @@ passed() { # passed LINE: the verdict, said and recorded
 		mv "$records/$key.new" "$records/$key"
 	exit 0
 }
-if [ "${KELO_PROOF_REUSE:-}" = 1 ] && [ -f "$records/$key" ]; then
+if [ "${KELO_PROOF_REUSE:-1}" = 1 ] && [ -f "$records/$key" ]; then
 	IFS=$'\t' read -r when verdict <"$records/$key"
-	echo "$verdict; given again: the same inputs and CBMC $checker proven at $when"
+	echo "$verdict; given again: the same inputs, CBMC $checker and $smt proven at $when"
 	exit 0
 fi
 start=$SECONDS
