@@ -145,7 +145,8 @@ static enum hrtimer_restart tick(struct hrtimer *timer)
 	/* Late by more than the tick (an emulator, a busy host), it waits
 	 * three times as long as it took, so that the worker on its CPU
 	 * still runs and the stress ends. */
-	s64 took = ktime_to_ns(ktime_sub(ktime_get(), hrtimer_get_expires(timer)));
+	s64 took =
+	    ktime_to_ns(ktime_sub(ktime_get(), hrtimer_get_expires(timer)));
 
 	if (got != want)
 		verdict(false, "in hard interrupt", s, got, want);
