@@ -4,12 +4,10 @@
 # compiles the routine for each kernel with that kernel's flags. Laid out in
 # the build tree (the kernel tests build from it) and installed as it is.
 set(KELO_DKMS_TREE ${PROJECT_BINARY_DIR}/dkms/kelo-${PROJECT_VERSION})
-foreach(file Kbuild Makefile export.c libkern.c)
+foreach(file Kbuild kelo-cxx.mk Makefile export.c libkern.c)
 	configure_file(examples/linux/${file} ${KELO_DKMS_TREE}/${file} COPYONLY)
 endforeach()
-foreach(file ${LIBKERN_SRCS} ${PROJECT_SOURCE_DIR}/sys/kelo/prelude.h
-		${PROJECT_SOURCE_DIR}/sys/lib/libkern/libkern.h
-		${PROJECT_SOURCE_DIR}/sys/sys/common_int_types.h)
+foreach(file ${LIBKERN_SRCS} ${LIBKERN_HDRS})
 	file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${file})
 	configure_file(${file} ${KELO_DKMS_TREE}/${path} COPYONLY)
 endforeach()

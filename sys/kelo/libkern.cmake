@@ -4,6 +4,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../lib/libkern/libkern.cmake)
 
 list(TRANSFORM LIBKERN_SRCS PREPEND ${PROJECT_SOURCE_DIR}/)
+list(TRANSFORM LIBKERN_HDRS PREPEND ${PROJECT_SOURCE_DIR}/)
 
 function(kelo_libkern_target target)
 	target_sources(${target} PRIVATE ${LIBKERN_SRCS})
