@@ -15,7 +15,7 @@ PREFIX ?= /usr/local
 # When this make began, for make check's wall time.
 export KELO_MAKE_START := $(shell date +%s)
 
-.PHONY: all check check-debian13 lint fuzz bench prove install deb clean test help
+.PHONY: all check check-debian13 lint fuzz bench prove install deb tree clean test help
 
 #> all             installs what is missing, builds every target (the default)
 # Installs what the tests need too, so that configuring finds every tool.
@@ -76,6 +76,11 @@ install:
 deb:
 	@bash tools/deps.sh deb
 	@bash tools/deb.sh build/deb
+
+# libkelo into a kernel's own source tree as lib/kelo/, or out of it.
+#> tree            KDIR=<kernel source> [UNDO=1]: libkelo into that tree as lib/kelo/ (or out)
+tree:
+	@bash tools/tree.sh $(if $(UNDO),undo,add) "$(KDIR)"
 
 #> clean           removes build/
 clean:

@@ -36,13 +36,22 @@ tools=$(cd "$(dirname "$0")" && pwd)
 fragments=$tools/../tests/linux
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
 source_pkg=linux-source-6.1
+# Debian 13's, where tests/linux/tree.sh puts libkelo in a tree too.
+source13_pkg=linux-source-6.12
 
 key() { # key ARCH TRIPLET: what a built kernel depends on, hashed
 	{
 		cat "$cache/source/version" 2>/dev/null || echo none
 		cat "$fragments/common.config" "$fragments/$1/config"
 		bash "$tools/in-debian.sh" 12 "$2-gcc" --version | head -n 1
+		# libkelo in its tree: what tools/tree.sh puts there.
+		tree_files | xargs cat
 	} | sha256sum | cut -c1-16
+}
+tree_files() { # what tools/tree.sh reads, as paths
+	find "$tools/tree.sh" "$tools/../examples/linux/tree" "$tools/../examples/linux/kelo-cxx.mk" \
+		"$tools/../examples/linux/libkern.c" "$tools/../tests/linux/kelo_test.c" "$tools/../common" "$tools/../sys" \
+		-type f | LC_ALL=C sort
 }
 if [ "${1:-}" = key ]; then
 	key "$2" "$(bash "$tools/arches.sh" TRIPLET | awk -v a="$2" '$1 == a {print $2}')"
@@ -252,18 +261,18 @@ root() { # root GEN
 	unlock
 }
 
-source_tree() { # Debian's kernel source, unpacked once for every build
-	local dir=$cache/source held
+source_tree() { # source_tree GEN PACKAGE FOLDER: Debian's kernel source,
+	local gen=$1 pkg=$2 dir=$cache/$3 held # unpacked once, left as it is
 	lock "$dir.lock"
 	if ! valid "$dir"; then
-		apt_update 12
-		download 12 "$dir" "$source_pkg"
-		echo "kernel: unpacking $source_pkg"
-		rm -rf "$dir/root" "$dir"/linux-source-*/
+		apt_update "$gen"
+		download "$gen" "$dir" "$pkg"
+		echo "kernel: unpacking $pkg"
+		rm -rf "$dir/root" "$dir"/linux-source-*/ "$dir/kelo"
 		dpkg-deb -x "$dir"/debs/*.deb "$dir/root"
 		tar -xJf "$dir"/root/usr/src/linux-source-*.tar.xz -C "$dir"
 		rm -rf "$dir/root"
-		field 12 "$source_pkg" Version >"$dir/version"
+		field "$gen" "$pkg" Version >"$dir/version"
 		touch "$dir/complete"
 	fi
 	unlock
@@ -272,11 +281,26 @@ source_tree() { # Debian's kernel source, unpacked once for every build
 build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	local dir=$1 arch=$2 kbuild=$3 triplet=$4 image=$5 targets=(vmlinux modules) start pid
 	local tree make_opts line missing
-	source_tree
-	tree=$(echo "$cache"/source/linux-source-*/)
+	source_tree 12 "$source_pkg" source
+	tree=$cache/source/kelo
 	[ "$image" = vmlinux ] || targets+=("$(basename "$image")")
-	rm -rf "$dir"
+	# libkelo in the tree (KELO, KELO_STRPBRK, their check and the suite:
+	# tests/linux/common.config), brought up to this checkout's while no
+	# other build reads it; the builds then share it.
+	# An earlier build's objects are kept: kbuild rebuilds what changed
+	# (a new libkelo: its objects and the link).
+	rm -f "$dir/complete" "$dir/key"
 	mkdir -p "$dir/build"
+	# The builds' tree: the source as unpacked, in hard links, but for
+	# what tools/tree.sh adds and changes.
+	exec {source_held}>>"$cache/source.tree.lock"
+	flock -x "$source_held"
+	if [ ! -f "$tree/Makefile" ]; then
+		rm -rf "$tree"
+		cp -al "$(echo "$cache"/source/linux-source-*/)" "$tree"
+	fi
+	bash "$tools/tree.sh" add "$tree" >"$dir/tree.log" 2>&1 || { cat "$dir/tree.log" >&2; return 1; }
+	flock -s "$source_held"
 	cat "$fragments/common.config" "$fragments/$arch/config" >"$dir/fragment"
 	make_opts=(-C "$tree" O="$dir/build" ARCH="$kbuild" CROSS_COMPILE="$triplet-")
 	bash "$tools/in-debian.sh" 12 make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1 ||
@@ -305,7 +329,7 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	touch "$dir/complete"
 }
 built() { # built DIR ARCH TRIPLET: a built kernel is there, of today's key
-	[ -f "$1/complete" ] && [ -f "$1/generation" ] && here "$1" &&
+	[ -f "$1/complete" ] && [ -f "$1/generation" ] && [ -f "$1/key" ] && here "$1" &&
 		[ "$(cat "$1/key")" = "$(key "$2" "$3")" ]
 }
 wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
@@ -393,4 +417,15 @@ for line in "${picked[@]}"; do
 		obtain "$name" "$cache/$name" "Linux" error \
 			built "$cache/$name" "$name" "$triplet" -- build "$name" "$kbuild" "$triplet" "$image"
 done
+# Debian 13's source, with every kernel (not for a named few).
+if [ ${#picked[@]} -eq ${#kernels[@]} ] && [ ${#picked13[@]} -eq ${#kernels13[@]} ]; then
+	source_tree 13 "$source13_pkg" source13 2>"$cache/source13.why" &
+	if wait $!; then
+		echo "kernel: source: Debian 13 $source13_pkg $(cat "$cache/source13/version") ($cache/source13)"
+	else
+		echo "kernel: source: FAILED: Debian 13 $source13_pkg: $(bash "$tools/why.sh" "$cache/source13.why")"
+		status=1
+	fi
+	rm -f "$cache/source13.why"
+fi
 exit $status

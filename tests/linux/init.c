@@ -2,7 +2,9 @@
 /*
  * The initramfs's init: loads the modules /order names, one a line, in that
  * order, says how each went, powers off.  Their verdicts are on the
- * kernel's console.
+ * kernel's console.  Its mounts take options, which the kernel parses
+ * through its strsep and so its strpbrk; where the kernel's strpbrk is
+ * libkelo's and checked, init asks for the count again at the end.
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -17,7 +19,7 @@
 
 int main(void)
 {
-	mount("devtmpfs", "/dev", "devtmpfs", 0, 0);
+	mount("devtmpfs", "/dev", "devtmpfs", 0, "mode=0755");
 	int console = open("/dev/console", O_WRONLY);
 	/* The runner waits for this before it gives the kernel more time. */
 	dprintf(console, "init: started\n");
@@ -41,6 +43,16 @@ int main(void)
 	}
 	if (order != NULL)
 		(void)fclose(order);
+	if (mount("sysfs", "/sys", "sysfs", 0, 0) == 0) {
+		int report = open("/sys/module/kelo_strpbrk/parameters/report",
+		                  O_WRONLY);
+
+		if (report >= 0) {
+			dprintf(console, "init: report\n");
+			(void)write(report, "1", 1);
+			(void)close(report);
+		}
+	}
 	dprintf(console, "init: done\n");
 	/* A small kernel powers off before its UART has sent the line. */
 	tcdrain(console);

@@ -67,7 +67,7 @@ plant_caught() {
 shipped=kelo
 [ -z "$tree" ] || shipped=kelo_shipped
 mkdir -p "$mod"
-cp "$src/examples/linux/Kbuild" "$src/examples/linux/libkern.c" "$src/tests/linux/kelo_test.c" "$mod/"
+cp "$src/examples/linux/Kbuild" "$src/examples/linux/kelo-cxx.mk" "$src/examples/linux/libkern.c" "$src/tests/linux/kelo_test.c" "$mod/"
 cp -r "$src/sys" "$mod/include"
 object=$(ar t "$archive" | head -n 1)
 ar p "$archive" "$object" >"$mod/kelons.o_shipped"
@@ -131,7 +131,7 @@ elif [ -n "$objtool" ]; then
 	[ "$planted" = objtool ] && plant_caught
 fi
 
-mkdir -p "$tmp/initramfs/dev"
+mkdir -p "$tmp/initramfs/dev" "$tmp/initramfs/sys"
 cp "$init" "$tmp/initramfs/init"
 cp "$mod/$shipped.ko" "$tmp/initramfs/"
 echo "/$shipped.ko" >"$tmp/initramfs/order"
@@ -184,6 +184,21 @@ if [ -n "$tree" ]; then
 	suites+=(kelo_test)
 fi
 (cd "$tmp/initramfs" && find . | cpio -o -H newc --quiet) >"$tmp/initramfs.cpio"
+
+# A kernel with libkelo in its own tree (tools/tree.sh, as tools/kernels.sh
+# builds those from source): its strpbrk is the library's, each call
+# checked; boot parameters that the kernel splits with strsep, and so
+# strpbrk, make calls before init, init's mounts after it.
+intree=""
+if grep -q -x CONFIG_KELO_STRPBRK_CHECK=y "$headers/include/config/auto.conf"; then
+	intree=1
+	append+=" initcall_blacklist=kelo_none,kelo_none_either loglevel=6"
+	symbols=$("${cross}nm" "$headers/vmlinux" | awk '$2 == "T" {n = $3; sub(/^\./, "", n)}
+		$2 == "T" && (n == "strpbrk" || n == "kelons_strpbrk") {print n}' | sort | xargs)
+	echo "vmlinux: defines $symbols"
+	[ "$symbols" = "kelons_strpbrk strpbrk" ] || fail "vmlinux does not define both strpbrk and kelons_strpbrk: ${symbols:-neither}"
+	grep -q -x CONFIG_KELO_TEST=y "$headers/include/config/auto.conf" && suites+=(kelo_builtin)
+fi
 
 # loglevel=5 puts warnings on the console too. Any oops, warning or soft
 # lockup panics, and a panic powers off; a hang ends at the timeout.
@@ -279,6 +294,23 @@ for suite in "${suites[@]}"; do
 	covered+=("$(grep -o -E "$suite: covered: .*" "$tmp/console.log" | sed 's/ covered:/:/')")
 done
 
+# The count as init started, then at init's request once it had mounted
+# and loaded: more calls, none that the plain loop answers otherwise.
+counted=""
+if [ -n "$intree" ]; then
+	mapfile -t counts < <(sed -n -E 's/^(\[ *[0-9.]+\] )?kelo: strpbrk: ([0-9]+) calls from the kernel, ([0-9]+) mismatches$/\2 \3/p' "$tmp/console.log")
+	if [ ${#counts[@]} -ne 2 ]; then
+		fail "kelo: strpbrk: ${#counts[@]} counts on the console, not 2 (as init started, and at its request)"
+	else
+		read -r early bad_early <<<"${counts[0]}"
+		read -r calls bad <<<"${counts[1]}"
+		[ "$early" -gt 0 ] || fail "kelo: strpbrk: no call from the kernel before init"
+		[ "$calls" -gt "$early" ] || fail "kelo: strpbrk: init's mounts made no call ($early, then $calls)"
+		[ "$bad_early" -eq 0 ] && [ "$bad" -eq 0 ] || fail "kelo: strpbrk: $bad of $calls calls differ from the plain loop"
+		counted="; the kernel's strpbrk: $early calls as init started, $calls in all, $bad mismatches"
+	fi
+fi
+
 # On x86_64 the module shows the 16 bytes in front of the routine: the
 # padding, or what a kernel that stuffs the call depth patched into it.
 before=$(grep -o -E "$shipped: before entry: [0-9a-f ]+" "$tmp/console.log" | sed 's/.*: //')
@@ -294,5 +326,5 @@ summary=()
 for i in "${!suites[@]}"; do
 	summary+=("${verdicts[i]} (${covered[i]#*: })")
 done
-echo "covered: linux $release: $(IFS=';'; echo "${summary[*]}" | sed 's/;/; /g')${before:+; before kelons_strpbrk: $before}$retried"
+echo "covered: linux $release: $(IFS=';'; echo "${summary[*]}" | sed 's/;/; /g')${before:+; before kelons_strpbrk: $before}$counted$retried"
 [ ${#failures[@]} -eq 0 ]
