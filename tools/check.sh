@@ -33,7 +33,8 @@ for preset in "$@"; do
 		sed "s/^/$preset: /" | sort -u
 	passed=$((passed + total - bad - skip)) failed=$((failed + bad)) skipped=$((skipped + skip))
 	# Which failed, named again at the end, where a short log shows it.
-	failures+=$(sed -n -E 's/^[[:space:]]+[0-9]+ - ([^ ]+) \((.*)\)$/failed: '"$preset"': \1 (\2)/p' "$log")$'\n'
+	failures+=$(sed -n '/^The following tests FAILED:$/,/^[^[:space:]]/p' "$log" |
+		sed -n -E 's/^[[:space:]]+[0-9]+ - ([^ ]+) \((.*)\)$/failed: '"$preset"': \1 (\2)/p')$'\n'
 	# Where the time went: information, never a verdict.
 	slowest+=$(sed -n -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" |
 		sort -rn | head -n 5 | awk -v p="$preset" '{printf "slowest: %s: %s %.0f s\n", p, $2, $1}')$'\n'

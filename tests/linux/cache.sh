@@ -113,7 +113,9 @@ grep -q -F "no Debian $other root: this root is not a mount point" "$work/root.l
 source_arch=$(bash "$src/tools/arches.sh" LINUX | awk '$2 == "source" {print $1; exit}')
 if [ -n "$source_arch" ] && bash "$src/tools/in-debian.sh" --native 12; then
 	s=$work/cache-source/source
-	mkdir -p "$s/debs" "$s/linux-source-6.1"
+	mkdir -p "$s/debs" "$s/linux-source-6.1/lib"
+	# What tools/tree.sh asks of a kernel tree before it adds libkelo.
+	touch "$s/linux-source-6.1/Makefile" "$s/linux-source-6.1/lib/Kconfig" "$s/linux-source-6.1/lib/Makefile"
 	echo stand-in >"$s/debs/linux-source.deb"
 	(cd "$s/debs" && sha256sum linux-source.deb) >"$s/SHA256SUMS"
 	echo 6.1-stand-in >"$s/version"
