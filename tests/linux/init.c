@@ -49,6 +49,8 @@ int main(void)
 
 		if (report >= 0) {
 			dprintf(console, "init: report\n");
+			/* Sent before the kernel's line, not through it. */
+			tcdrain(console);
 			(void)write(report, "1", 1);
 			(void)close(report);
 		}

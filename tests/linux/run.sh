@@ -295,10 +295,11 @@ for suite in "${suites[@]}"; do
 done
 
 # The count as init started, then at init's request once it had mounted
-# and loaded: more calls, none that the plain loop answers otherwise.
+# and loaded: more calls, none that the plain loop answers otherwise. A
+# console may still put a byte of init's before it on its line.
 counted=""
 if [ -n "$intree" ]; then
-	mapfile -t counts < <(sed -n -E 's/^(\[ *[0-9.]+\] )?kelo: strpbrk: ([0-9]+) calls from the kernel, ([0-9]+) mismatches$/\2 \3/p' "$tmp/console.log")
+	mapfile -t counts < <(sed -n -E 's/.*kelo: strpbrk: ([0-9]+) calls from the kernel, ([0-9]+) mismatches$/\1 \2/p' "$tmp/console.log")
 	if [ ${#counts[@]} -ne 2 ]; then
 		fail "kelo: strpbrk: ${#counts[@]} counts on the console, not 2 (as init started, and at its request)"
 	else
