@@ -103,15 +103,21 @@ for line in "${picked13[@]}"; do
 	arches[13]+=" $debian"
 done
 state() { if [ "$1" = 12 ]; then echo "$cache/apt"; else echo "$cache/apt$1"; fi; }
-apt() { # apt GEN TOOL ARG...: apt-get or apt-cache in that generation's state
+# apt [--held] GEN TOOL ARG...: apt-get or apt-cache in that generation's
+# state, holding its lock shared (--held: the caller holds it whole), so
+# that another run's update never swaps the lists under a reader; and an
+# update keeps the lists of architectures another run asked for.
+apt() {
+	local whole=""
+	[ "$1" != --held ] || { whole=1; shift; }
 	local gen=$1 tool=$2 state a opts=()
 	state=$(state "$gen")
 	shift 2
 	opts=(-o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache"
 		-o "Dir::Cache::archives=$state/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
-		-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts" -o Acquire::Retries=3)
+		-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts" -o Acquire::Retries=3 -o APT::Get::List-Cleanup=0)
 	for a in ${arches[$gen]}; do opts+=(-o "APT::Architectures::=$a"); done
-	"$tool" "${opts[@]}" "$@"
+	if [ -n "$whole" ]; then "$tool" "${opts[@]}" "$@"; else flock -s "$state.lock" "$tool" "${opts[@]}" "$@"; fi
 }
 apt_update() { # apt_update GEN: once a run
 	local state held
@@ -120,7 +126,7 @@ apt_update() { # apt_update GEN: once a run
 	mkdir -p "$state/lists/partial" "$state/cache" "$state/archives/partial" "$state/parts"
 	lock "$state.lock"
 	bash "$tools/sources.sh" "$1" >"$state/sources.list"
-	apt "$1" apt-get -qq update
+	apt --held "$1" apt-get -qq update
 	unlock
 	updated[$1]=1
 }
