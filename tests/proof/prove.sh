@@ -95,17 +95,15 @@ checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointe
 [ "$reach" = 0 ] || checks="--stop-on-fail $checks"
 checker=$("${run[@]}" cbmc --version 2>&1 | head -n 1)
 smt=$("${run[@]}" z3 --version 2>&1 | head -n 1)
-# The verdict's key: the files proven, the arguments that change what is
-# proven, this script, the plants, the data models and the checker.
+# The verdict's key: the files proven (as planted) by name and content,
+# this script and the plants, the arguments that change what is proven,
+# the data model and the checker.
 records=${KELO_PROOF_RECORDS:-${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/proofs}
-key=$({
-	(cd "$tmp" && cat "$routine" sys/kelo/prelude.h sys/lib/libkern/libkern.h sys/sys/common_int_types.h \
-		tests/proof/strpbrk_proof.c "$contract")
-	cat "$src/tests/proof/prove.sh" "$src/tests/proof/plants"
-	bash "$src/tools/arches.sh" --words "$arch" CBMC GOTO_CC 2>&1
-	sed -E 's/(^| )(limit|wall|trace)=[^ ]*//g' <<<"$args"
-	echo "$checker" "$smt"
-} | sha256sum | cut -c1-16)
+key=$(bash "$src/tools/key.sh" -C "$tmp" "$routine" sys/kelo/prelude.h sys/lib/libkern/libkern.h \
+	sys/sys/common_int_types.h tests/proof/strpbrk_proof.c "$contract" \
+	-C "$src" tests/proof/prove.sh tests/proof/plants tools/key.sh -- \
+	"$(bash "$src/tools/arches.sh" --words "$arch" CBMC GOTO_CC 2>&1)" \
+	"$(sed -E 's/(^| )(limit|wall|trace)=[^ ]*//g' <<<"$args")" "$checker" "$smt")
 # One run of a key at a time: one of the same inputs at once (make
 # check-debian13 beside make check) waits for the other's verdict.
 mkdir -p "$records"
