@@ -7,8 +7,9 @@
 # - source: built from Debian's linux-source-6.1 with the architecture's
 #   fragment (tests/linux/common.config and tests/linux/<arch>/config on top
 #   of allnoconfig) and Debian 12's cross GCC, once: the build is keyed by
-#   the source version, the fragments and the compiler, and rebuilt when any
-#   of them changes;
+#   the source version, the compiler and, by name and content, what it reads
+#   of the checkout (the fragments, tools/tree.sh's inputs), copied before
+#   it starts; it is rebuilt when any of them changes;
 # and a second generation, where the LINUX13 field names one: Debian 13's
 # image, headers and kbuild of that flavour.
 # Each generation's kernels are built, and their modules built, by that
@@ -33,28 +34,24 @@
 #                                   not that release (the proof's CBMC)
 set -eu
 tools=$(cd "$(dirname "$0")" && pwd)
-fragments=$tools/../tests/linux
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}
 source_pkg=linux-source-6.1
 # Debian 13's, where tests/linux/tree.sh puts libkelo in a tree too.
 source13_pkg=linux-source-6.12
 
-key() { # key ARCH TRIPLET: what a built kernel depends on, hashed
-	{
-		cat "$cache/source/version" 2>/dev/null || echo none
-		cat "$fragments/common.config" "$fragments/$1/config"
-		bash "$tools/in-debian.sh" 12 "$2-gcc" --version | head -n 1
-		# libkelo in its tree: what tools/tree.sh puts there.
-		tree_files | xargs cat
-	} | sha256sum | cut -c1-16
+key() { # key DIR ARCH TRIPLET: what a kernel built from DIR's files depends on
+	local files
+	mapfile -t files < <(inputs "$1" "$2")
+	bash "$tools/key.sh" -C "$1" "${files[@]}" -- "$(cat "$cache/source/version" 2>/dev/null || echo none)" \
+		"$(bash "$tools/in-debian.sh" 12 "$3-gcc" --version | head -n 1)"
 }
-tree_files() { # what tools/tree.sh reads, as paths
-	find "$tools/tree.sh" "$tools/../examples/linux/tree" "$tools/../examples/linux/kelo-cxx.mk" \
-		"$tools/../examples/linux/libkern.c" "$tools/../tests/linux/kelo_test.c" "$tools/../common" "$tools/../sys" \
-		-type f | LC_ALL=C sort
+inputs() { # inputs DIR ARCH: what a build of ARCH reads of DIR, as paths in it
+	(cd "$1" && find tools/tree.sh tools/arches.sh cmake/arch.cmake cmake/arches.cmake examples/linux/tree \
+		examples/linux/kelo-cxx.mk examples/linux/libkern.c tests/linux/kelo_test.c common sys \
+		tests/linux/common.config "tests/linux/$2/config" -type f | LC_ALL=C sort)
 }
 if [ "${1:-}" = key ]; then
-	key "$2" "$(bash "$tools/arches.sh" TRIPLET | awk -v a="$2" '$1 == a {print $2}')"
+	key "$tools/.." "$2" "$(bash "$tools/arches.sh" TRIPLET | awk -v a="$2" '$1 == a {print $2}')"
 	exit 0
 fi
 
@@ -117,7 +114,11 @@ apt() {
 		-o "Dir::Cache::archives=$state/archives" -o Debug::NoLocking=1 -o APT::Sandbox::User=root
 		-o "Dir::Etc::SourceList=$state/sources.list" -o "Dir::Etc::SourceParts=$state/parts" -o Acquire::Retries=3 -o APT::Get::List-Cleanup=0)
 	for a in ${arches[$gen]}; do opts+=(-o "APT::Architectures::=$a"); done
-	if [ -n "$whole" ]; then "$tool" "${opts[@]}" "$@"; else flock -s "$state.lock" "$tool" "${opts[@]}" "$@"; fi
+	if [ -n "$whole" ]; then
+		bash "$tools/closefds.sh" "$tool" "${opts[@]}" "$@"
+	else
+		flock -s "$state.lock" bash "$tools/closefds.sh" "$tool" "${opts[@]}" "$@"
+	fi
 }
 apt_update() { # apt_update GEN: once a run
 	local state held
@@ -286,7 +287,7 @@ source_tree() { # source_tree GEN PACKAGE FOLDER: Debian's kernel source,
 
 build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	local dir=$1 arch=$2 kbuild=$3 triplet=$4 image=$5 targets=(vmlinux modules) start pid
-	local tree make_opts line missing
+	local tree make_opts line missing key
 	source_tree 12 "$source_pkg" source
 	tree=$cache/source/kelo
 	[ "$image" = vmlinux ] || targets+=("$(basename "$image")")
@@ -297,6 +298,12 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	# (a new libkelo: its objects and the link).
 	rm -f "$dir/complete" "$dir/key"
 	mkdir -p "$dir/build"
+	# What the build reads of the checkout, copied before it starts: the
+	# kernel is keyed by the copy, whatever the checkout becomes meanwhile.
+	rm -rf "$dir/inputs"
+	mkdir -p "$dir/inputs"
+	(cd "$tools/.." && inputs . "$arch" | xargs cp --parents -t "$dir/inputs")
+	key=$(key "$dir/inputs" "$arch" "$triplet")
 	# The builds' tree: the source as unpacked, in hard links, but for
 	# what tools/tree.sh adds and changes.
 	exec {source_held}>>"$cache/source.tree.lock"
@@ -305,9 +312,9 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 		rm -rf "$tree"
 		cp -al "$(echo "$cache"/source/linux-source-*/)" "$tree"
 	fi
-	bash "$tools/tree.sh" add "$tree" >"$dir/tree.log" 2>&1 || { cat "$dir/tree.log" >&2; return 1; }
+	bash "$dir/inputs/tools/tree.sh" add "$tree" >"$dir/tree.log" 2>&1 || { cat "$dir/tree.log" >&2; return 1; }
 	flock -s "$source_held"
-	cat "$fragments/common.config" "$fragments/$arch/config" >"$dir/fragment"
+	cat "$dir/inputs/tests/linux/common.config" "$dir/inputs/tests/linux/$arch/config" >"$dir/fragment"
 	make_opts=(-C "$tree" O="$dir/build" ARCH="$kbuild" CROSS_COMPILE="$triplet-")
 	bash "$tools/in-debian.sh" 12 make "${make_opts[@]}" KCONFIG_ALLCONFIG="$dir/fragment" allnoconfig >"$dir/build.log" 2>&1 ||
 		{ echo "configuring: $(bash "$tools/why.sh" "$dir/build.log")" >&2; return 1; }
@@ -331,12 +338,12 @@ build() { # build DIR ARCH KBUILD TRIPLET IMAGE: a kernel from source
 	echo "$dir/build" >"$dir/headers"
 	echo "$dir/build/$image" >"$dir/image"
 	echo 12 >"$dir/generation"
-	key "$arch" "$triplet" >"$dir/key"
+	echo "$key" >"$dir/key"
 	touch "$dir/complete"
 }
 built() { # built DIR ARCH TRIPLET: a built kernel is there, of today's key
 	[ -f "$1/complete" ] && [ -f "$1/generation" ] && [ -f "$1/key" ] && here "$1" &&
-		[ "$(cat "$1/key")" = "$(key "$2" "$3")" ]
+		[ "$(cat "$1/key")" = "$(key "$tools/.." "$2" "$3")" ]
 }
 wait_for() { # wait_for PID SECONDS: whether PID ended within SECONDS
 	local i

@@ -8,7 +8,9 @@
 #   and the kernel is fetched once and then used by both;
 # - a run killed while downloading or unpacking, or while building (a
 #   stand-in build), leaves the cache so that the next run redoes that step
-#   and no more.
+#   and no more;
+# - a kernel built from a checkout whose routine is edited meanwhile is
+#   stored under the key of what it was built from, and built again next.
 # Usage: cache.sh SRC WORK   (downloads one stock kernel of the host's release)
 set -u
 src=$1 work=$2
@@ -140,6 +142,28 @@ touch "$o/vmlinux" "$o/arch/riscv/boot/Image"; echo "  CC      stand-in"'
 	grep -q "(built, " "$work/after3.log" && [ -f "$c/$source_arch/complete" ] &&
 		ok "killed while building: the next run built it again, and only then marked it complete" ||
 		bad "killed while building: then $(tail -n 1 "$work/after3.log")"
+	# The routine edited while a build runs, in a checkout of its own: the
+	# kernel is stored under the key of what it was built from.
+	co=$work/checkout routine=common/lib/libc/string/strpbrk.cpp
+	mkdir -p "$co"
+	(cd "$src" && cp -r --parents tools cmake common sys examples tests/linux "$co/")
+	before=$(KELO_KERNEL_CACHE=$c bash "$co/tools/kernels.sh" key "$source_arch")
+	rm -rf "${c:?}/$source_arch"
+	BUILD_DELAY=5 KELO_KERNEL_CACHE=$c bash "$co/tools/kernels.sh" "$source_arch" >"$work/edited.log" 2>&1 &
+	pid=$!
+	for ((i = 0; i < 300; i++)); do [ -e "$c/$source_arch/build/.config" ] && break; sleep 0.1; done
+	echo '/* edited while the kernel builds */' >>"$co/$routine"
+	wait "$pid"
+	after=$(KELO_KERNEL_CACHE=$c bash "$co/tools/kernels.sh" key "$source_arch")
+	if grep -q "(built, " "$work/edited.log" && [ "$(cat "$c/$source_arch/key")" = "$before" ] &&
+		[ "$before" != "$after" ] && cmp -s "$src/$routine" "$c/source/kelo/lib/kelo/$routine"; then
+		ok "the routine edited while a kernel builds: it is stored under the key of what it was built from"
+	else
+		bad "the routine edited while a kernel builds: stored $(cat "$c/$source_arch/key" 2>/dev/null), built from $before, now $after"
+	fi
+	KELO_KERNEL_CACHE=$c bash "$co/tools/kernels.sh" "$source_arch" >"$work/rebuilt.log" 2>&1
+	grep -q "(built, " "$work/rebuilt.log" && cmp -s "$co/$routine" "$c/source/kelo/lib/kelo/$routine" &&
+		ok "the next run builds the edited routine" || bad "after the edit: $(tail -n 1 "$work/rebuilt.log")"
 	rm -f "$work/bin/make"
 fi
 
@@ -164,5 +188,5 @@ grep -q -F "FAILED: kbuild: this root is not a mount point" <<<"$out" &&
 	ok "$(grep -m 1 'FAILED: kbuild' <<<"$out")" || bad "kbuild: $(tail -n 1 <<<"$out")"
 
 [ $failures -eq 0 ] && rm -rf "$work"
-echo "covered: kernel cache: two runs at once, 3 killed steps, 5 failures each with its reason (fetch, unpack, root, build, kbuild)"
+echo "covered: kernel cache: two runs at once, 3 killed steps, an edit during a build, 5 failures each with its reason (fetch, unpack, root, build, kbuild)"
 [ $failures -eq 0 ]
