@@ -7,7 +7,8 @@
 # a time-out, a server's 5xx, a hash or size that a mirror in sync gets
 # wrong) is made again after a pause: KELO_FETCH_TRIES tries in all (3),
 # the pause KELO_FETCH_PAUSE seconds (20) times the try. apt itself tries
-# each file KELO_APT_RETRIES times more (3) within a try.
+# each file KELO_APT_RETRIES times more (3) within a try. mmdebstrap gets no
+# descriptor of ours above 2 (tools/closefds.sh).
 # Usage: tools/mkroot.sh GEN TARGET LOG PACKAGE,... [MMDEBSTRAP OPTION...]
 #   TARGET: a folder, or a tarball (.tar)
 set -u
@@ -21,7 +22,7 @@ passing='Could not connect|Could not resolve|Temporary failure resolving|[Cc]onn
 for ((try = 1; ; try++)); do
 	# A folder left by a failed try would refuse the next.
 	[ "${target%.tar}" != "$target" ] || rm -rf "$target"
-	mmdebstrap --variant=apt --include="$include" --aptopt="Acquire::Retries \"${KELO_APT_RETRIES:-3}\"" "$@" \
+	bash "$tools/closefds.sh" mmdebstrap --variant=apt --include="$include" --aptopt="Acquire::Retries \"${KELO_APT_RETRIES:-3}\"" "$@" \
 		"$(awk '{print $3; exit}' <<<"${sources[0]}")" "$target" "${sources[@]}" >"$log" 2>&1 && exit 0
 	why=$(bash "$tools/why.sh" "$log")
 	if ! grep -q -E "$passing" "$log"; then

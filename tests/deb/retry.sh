@@ -5,12 +5,15 @@
 # first tries: one failed try is made again and the root is made; when
 # every try fails, the one line names the package and the archive's reason
 # in apt's words; a cause that does not pass (a package not there) is not
-# tried again.
+# tried again. It runs as from a deep checkout and a parent that holds
+# files open: WORK may be long (gpg's agent keeps its socket in a short
+# folder of its own), and descriptors 3 to 20 are open throughout.
 # Usage: retry.sh SRC WORK
 set -u
 src=$1 work=$2
 rm -rf "$work"
 mkdir -p "$work/pkg/DEBIAN" "$work/archive/pool/main"
+for fd in {3..20}; do [ -e "/proc/self/fd/$fd" ] || eval "exec $fd</dev/null"; done
 failures=0
 ok() { echo "ok: $*"; }
 bad() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -19,8 +22,12 @@ cd "$work" || exit 1
 printf '%s\n' 'Package: kelo-probe' 'Version: 1' 'Architecture: all' 'Maintainer: kelo <kelo@localhost>' \
 	'Description: a package for the retry test' >pkg/DEBIAN/control
 dpkg-deb --root-owner-group --build pkg archive/pool/main/kelo-probe_1_all.deb >/dev/null || exit 1
-export GNUPGHOME=$work/gnupg
-mkdir -m 700 "$GNUPGHOME"
+# A Unix socket's path has at most 107 bytes: the agent's lies in a short
+# private folder, not under WORK.
+export GNUPGHOME
+GNUPGHOME=$(mktemp -d /tmp/kelo-gpg.XXXXXX) || exit 1
+# The agent started for the key would be left running otherwise.
+trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$GNUPGHOME"' EXIT
 if ! gpg --batch --quiet --passphrase '' --quick-gen-key 'kelo retry test' ed25519 sign never 2>gpg.log ||
 	! gpg --batch --export >key.gpg 2>>gpg.log; then
 	echo "FAILED: gpg made no key: $(bash "$src/tools/why.sh" gpg.log)"
@@ -77,7 +84,6 @@ if ! attempt 0 kelo-absent && [ "$(grep -c 'try [0-9] of' <<<"$out")" -eq 0 ] &&
 else
 	bad "a cause that does not pass was tried again, or not named"
 fi
-gpgconf --kill gpg-agent 2>/dev/null # started for the key, left running otherwise
 cd / && [ $failures -eq 0 ] && rm -rf "$work"
 echo "covered: mkroot.sh against a failing archive: a retried try, every try failed, a fault not retried"
 [ $failures -eq 0 ]
