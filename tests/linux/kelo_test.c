@@ -235,25 +235,31 @@ static void stress(void)
 	hrtimer_cancel(&timer);
 	verdict(atomic_read(&irq_calls) > 0, "some calls in hard interrupt", "",
 	        NULL, NULL);
-	pr_err("covered: %d calls on %u CPUs, %d in hard interrupt, %d "
-	       "through a pointer\n",
-	       atomic_read(&stress_calls), workers, atomic_read(&irq_calls),
-	       atomic_read(&indirect_calls));
+	pr_notice("covered: %d calls on %u CPUs, %d in hard interrupt, %d "
+	          "through a pointer\n",
+	          atomic_read(&stress_calls), workers, atomic_read(&irq_calls),
+	          atomic_read(&indirect_calls));
 }
 
 static int __init kelo_test_init(void)
 {
 #ifdef CONFIG_X86_64
-	/* Call thunks, where the kernel patches them in, live here. */
-	pr_err("before entry: %16ph\n", (const u8 *)entry - 16);
+	/*
+	 * The padding in front of the routine, where a kernel that tracks call
+	 * depth patches its thunk: shown for the runner to check, no fault.
+	 */
+	pr_notice("before entry: %16ph\n", (const u8 *)entry - 16);
 #endif
 	behaviours();
 	indirect = true;
 	behaviours();
 	null_arguments();
 	stress();
-	pr_err("%d passed, %d failed\n", atomic_read(&passed),
-	       atomic_read(&failed));
+	if (atomic_read(&failed))
+		pr_err("%d passed, %d failed\n", atomic_read(&passed),
+		       atomic_read(&failed));
+	else
+		pr_notice("%d passed, 0 failed\n", atomic_read(&passed));
 	return 0;
 }
 module_init(kelo_test_init);

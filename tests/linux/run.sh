@@ -17,7 +17,7 @@
 #   the routine, and the suite again as a module that only calls it.
 #   Exits 77, CTest's skip, where the kernel does not exist.
 set -u
-planted="" cross="" cpus=4 append="" thunks="" retried="" tree=""
+planted="" cross="" cpus=4 append="" thunks="" retried="" tree="" intree=""
 for arg; do declare -- "$arg"; done
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/$kernel
 # Shared with other runs, while tools/kernels.sh waits to change the kernel.
@@ -55,11 +55,24 @@ inroot() { bash "$src/tools/in-debian.sh" "$gen" "$@"; }
 
 failures=()
 fail() { echo "FAILED: $*"; failures+=("$*"); }
-# With a plant, the run passes only if the step so far found a fault.
+# With a plant, the run passes only if the step so far found a fault, and
+# a boot's other suites found none: the planted module's is the only one
+# that may fail.
 plant_caught() {
-	[ ${#failures[@]} -gt 0 ] && { echo "ok: the planted fault was caught"; exit 0; }
-	echo "FAILED: the planted fault was not caught"
-	exit 1
+	[ ${#failures[@]} -gt 0 ] || { echo "FAILED: the planted fault was not caught"; exit 1; }
+	local others
+	others=$(others_failed)
+	[ -z "$others" ] || { echo "FAILED: the planted fault was caught, but $others"; exit 1; }
+	echo "ok: the planted fault was caught"
+	exit 0
+}
+others_failed() { # what failed on the console but the planted module's suite
+	[ -f "$tmp/console.log" ] || return 0
+	grep -o -E '[a-z_]+: [0-9]+ passed, [0-9]+ failed$' "$tmp/console.log" | grep -v -E "^$shipped: |, 0 failed\$" |
+		sed 's/^/the suite /'
+	[ -z "$intree" ] || grep -q -E 'kelo_builtin: [0-9]+ passed, [0-9]+ failed$' "$tmp/console.log" ||
+		echo "the built-in suite gave no verdict"
+	sed -n -E 's/.*kelo: strpbrk: ([0-9]+) calls from the kernel, ([1-9][0-9]*) mismatches$/the kernel'"'"'s strpbrk: \2 of \1 calls differ/p' "$tmp/console.log"
 }
 
 # The module: the example's Kbuild and kernel routines, the test's main;
@@ -189,10 +202,9 @@ fi
 # builds those from source): its strpbrk is the library's, each call
 # checked; boot parameters that the kernel splits with strsep, and so
 # strpbrk, make calls before init, init's mounts after it.
-intree=""
 if grep -q -x CONFIG_KELO_STRPBRK_CHECK=y "$headers/include/config/auto.conf"; then
 	intree=1
-	append+=" initcall_blacklist=kelo_none,kelo_none_either loglevel=6"
+	append+=" initcall_blacklist=kelo_none,kelo_none_either"
 	symbols=$("${cross}nm" "$headers/vmlinux" | awk '$2 == "T" {n = $3; sub(/^\./, "", n)}
 		$2 == "T" && (n == "strpbrk" || n == "kelons_strpbrk") {print n}' | sort | xargs)
 	echo "vmlinux: defines $symbols"
@@ -200,8 +212,9 @@ if grep -q -x CONFIG_KELO_STRPBRK_CHECK=y "$headers/include/config/auto.conf"; t
 	grep -q -x CONFIG_KELO_TEST=y "$headers/include/config/auto.conf" && suites+=(kelo_builtin)
 fi
 
-# loglevel=5 puts warnings on the console too. Any oops, warning or soft
-# lockup panics, and a panic powers off; a hang ends at the timeout.
+# loglevel=6 puts notices on the console too (the suites' verdicts). Any
+# oops, warning or soft lockup panics, and a panic powers off; a hang ends
+# at the timeout.
 read -r -a qemu <<<"$boot"
 # A kernel has 150 s to start init, which says so at once, and 300 s in all;
 # an emulator that then ignores the signal is killed 10 s later.
@@ -211,7 +224,7 @@ boot() {
 	: >"$tmp/console.raw"
 	timeout -k 10 300 "${qemu[@]}" -m 1024 -smp "$cpus" -nographic -no-reboot -nic none \
 		-kernel "$(cat "$cache/image")" -initrd "$tmp/initramfs.cpio" \
-		-append "console=$console loglevel=5 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1 $append" \
+		-append "console=$console loglevel=6 panic=-1 oops=panic panic_on_warn=1 softlockup_panic=1 $append" \
 		</dev/null >"$tmp/console.raw" 2>&1 &
 	pid=$!
 	for ((i = 0; i < 150; i++)); do
