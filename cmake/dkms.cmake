@@ -3,7 +3,7 @@
 # library's sources and headers at the paths they have here, so that kbuild
 # compiles the routine for each kernel with that kernel's flags. Laid out in
 # the build tree (the kernel tests build from it) and installed as it is.
-set(KELO_DKMS_TREE ${PROJECT_BINARY_DIR}/dkms/kelo-${PROJECT_VERSION})
+set(KELO_DKMS_TREE ${PROJECT_BINARY_DIR}/dkms/kelo-${KELO_VERSION_STRING})
 foreach(file Kbuild kelo-cxx.mk Makefile export.c libkern.c)
 	configure_file(examples/linux/${file} ${KELO_DKMS_TREE}/${file} COPYONLY)
 endforeach()
@@ -12,5 +12,5 @@ foreach(file ${LIBKERN_SRCS} ${LIBKERN_HDRS})
 	configure_file(${file} ${KELO_DKMS_TREE}/${path} COPYONLY)
 endforeach()
 configure_file(examples/linux/dkms.conf.in ${KELO_DKMS_TREE}/dkms.conf @ONLY)
-install(DIRECTORY ${KELO_DKMS_TREE}/ DESTINATION src/kelo-${PROJECT_VERSION}
+install(DIRECTORY ${KELO_DKMS_TREE}/ DESTINATION src/kelo-${KELO_VERSION_STRING}
 	COMPONENT dkms)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # clang-format, clang-tidy and cppcheck over every source of the project,
-# the presets against the table, mandoc over the manual page, and no list
+# the presets against the table, mandoc over the manual page, one release
+# everywhere it is written, and no list
 # of the architectures outside the table.
 # Usage: lint.sh COMPILE_COMMANDS_DIR
 set -u
@@ -52,6 +53,7 @@ else
 fi
 rm -f "$presets"
 bash tools/manlint.sh || status=1
+bash tools/versions.sh || status=1
 # The architectures are named as a list only in the table: four or more of
 # its names on one line, outside the files allowed (with their reasons).
 names=$(bash tools/arches.sh | cut -d' ' -f1 | xargs)

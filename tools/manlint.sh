@@ -8,11 +8,11 @@
 set -u
 cd "$(dirname "$0")/.."
 page=${1:-man/kelons_strpbrk.9}
-version=$(sed -n 's/^#define KELO_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\).*/\2/p' sys/lib/libkern/libkern.h | paste -s -d.)
+version=$(sed -n 's/^#define KELO_VERSION_STRING "\(.*\)"$/\1/p' sys/lib/libkern/libkern.h)
 status=0
 out=$(mandoc -Tlint -Wall "$page" 2>&1) || { echo "${out:-mandoc -Tlint failed}"; status=1; }
 [ -z "$out" ] || { echo "$out"; status=1; }
-grep -q -E "^\.TH [A-Z_]+ 9 [0-9]{4}-[0-9]{2}-[0-9]{2} \"libkelo $version\" \"libkelo Manual\"$" "$page" ||
+grep -q -E "^\.TH [A-Z_]+ 9 [0-9]{4}-[0-9]{2}-[0-9]{2} \"libkelo ${version//+/\\+}\" \"libkelo Manual\"$" "$page" ||
 	{ echo "$page: its .TH does not name \"libkelo $version\" and \"libkelo Manual\""; status=1; }
 for renderer in "mandoc -Tascii" "groff -man -Tascii -P-c"; do
 	head=$($renderer "$page" 2>&1 | col -b -x | grep -m 1 .)

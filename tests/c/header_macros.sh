@@ -16,7 +16,8 @@ said=$(printf '@ KELO_VERSION_STRING KELO_VERSION_MAJOR.KELO_VERSION_MINOR.KELO_
 	"$cc" -E -P -x c -include lib/libkern/libkern.h -I "$include" - | sed -n 's/^@ //p' | tr -d ' ' |
 	sed -E 's/^("[^"]*")([0-9.]+)(.*)$/\1 \2 \3/')
 read -r string dotted number <<<"$said"
-IFS=. read -r major minor patch <<<"$version"
-[ "$string $dotted $((number))" = "\"$version\" $version $((major * 10000 + minor * 100 + patch))" ] ||
+# The numbers are the release's, less a "+dev" between releases.
+IFS=. read -r major minor patch <<<"${version%+dev}"
+[ "$string $dotted $((number))" = "\"$version\" ${version%+dev} $((major * 10000 + minor * 100 + patch))" ] ||
 	{ echo "FAILED: the header says $said, the build $version"; exit 1; }
 echo "covered: header: macros $got; version $version"

@@ -89,14 +89,14 @@ for parts in kelo kelo-kernel kelo-platform "kelo kelo-kernel" "kelo kelo-platfo
 	done < <(python3 -c 'import itertools, sys; [print(*p) for p in itertools.permutations(sys.argv[1:])]' $parts)
 done
 
-# One release everywhere: the header, pkg-config and CMake.
+# One release everywhere: the header, pkg-config and CMake (its numbers).
 header_version=$(printf '@ KELO_VERSION_STRING\n' |
 	$cc -E -P -x c -include lib/libkern/libkern.h -I "$prefix/include/kelo" - | sed -n 's/^@ "\(.*\)"$/\1/p')
 for pc in kelo kelo-kernel kelo-platform; do
 	[ "$(pkg-config --modversion $pc)" = "$header_version" ] ||
 		{ echo "FAILED: $pc.pc says $(pkg-config --modversion $pc), the header $header_version"; exit 1; }
 done
-[ "$cmake_version" = "$header_version" ] ||
+[ "$cmake_version" = "${header_version%+dev}" ] ||
 	{ echo "FAILED: CMake says $cmake_version, the header $header_version"; exit 1; }
 # Both ways name the kernel flavour, not the user-space archive; its path
 # before 1.3 still leads to it.

@@ -4,14 +4,17 @@
 
 #include <sys/common_int_types.h>
 
-/* The release: CMake's and pkg-config's version are read from here. */
+/*
+ * The release: CMake's and pkg-config's version are read from here.
+ * Between releases the string is the last release's, then "+dev".
+ */
 #define KELO_VERSION_MAJOR 1
 #define KELO_VERSION_MINOR 3
 #define KELO_VERSION_PATCH 0
 #define KELO_VERSION                                                           \
 	(KELO_VERSION_MAJOR * 10000 + KELO_VERSION_MINOR * 100 +               \
 	 KELO_VERSION_PATCH)
-#define KELO_VERSION_STRING "1.3.0"
+#define KELO_VERSION_STRING "1.3.0+dev"
 
 /*
  * Every external symbol of the library bears the prefix kelons_, so that
