@@ -22,6 +22,13 @@ changes=$out/kelo_${version}_$(dpkg --print-architecture).changes dsc=$out/kelo_
 # Errors and warnings fail; what is overridden is in debian/*.lintian-overrides.
 lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 ||
 	{ cat "$out/lintian.log"; echo "deb: lintian: findings above"; exit 1; }
+# Each cross tree's toolchain file by the name of its folder, /usr/<triplet>.
+cross=$out/libkelo-cross-dev_${version}_all.deb
+folders=$(dpkg-deb -c "$cross" | awk '{print $6}' | sed -n 's|^\./usr/\([^/]*-linux-[^/]*\)/$|\1|p')
+for f in $folders; do
+	dpkg-deb -c "$cross" | awk '{print $6}' | grep -q -x -F "./usr/share/kelo/toolchains/$f.cmake" ||
+		{ echo "deb: libkelo-cross-dev has /usr/$f/ but no /usr/share/kelo/toolchains/$f.cmake"; exit 1; }
+done
 for deb in "$out"/*_"$version"_*.deb; do
 	pkg=$(dpkg-deb -f "$deb" Package)
 	echo "deb: $(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c -v '/$') files, lintian: $(grep -c -E "^[EWIPXO]: ${pkg}[: ]" "$out/lintian.log") tags"
