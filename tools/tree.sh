@@ -7,7 +7,8 @@
 # lib/Makefile, and in the asm/string.h of each architecture of the table
 # the hook through which KELO_STRPBRK provides the kernel's strpbrk.
 # Adding again brings lib/kelo/ up to this tree and touches nothing that
-# is already so, so that kbuild rebuilds only what changed.
+# is already so, nor what kbuild built there, so that kbuild rebuilds only
+# what changed.
 # Usage: tools/tree.sh add|undo KERNEL_SOURCE_DIR
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,8 +71,14 @@ while read -r f; do
 		changed=$((changed + 1))
 	fi
 done < <(cd "$stage" && find . -type f | sort)
-# What an older libkelo had there and this one has not.
-(cd "$dir" && find . -type f) | while read -r f; do [ -e "$stage/$f" ] || rm "$dir/$f"; done
+# What an older libkelo put there and this one has not; what kbuild wrote
+# there (objects, .*.cmd, built-in.a) stays, so that it rebuilds only what
+# changed. The list of what was put there is kept beside it.
+manifest=$dir/.kelo-files
+if [ -f "$manifest" ]; then
+	while read -r f; do [ -e "$stage/$f" ] || rm -f "$dir/$f"; done <"$manifest"
+fi
+(cd "$stage" && find . -type f | sort) >"$manifest.new" && mv "$manifest.new" "$manifest"
 
 for ((i = 0; i < ${#hooks[@]}; i += 2)); do
 	f=$tree/${hooks[i]}

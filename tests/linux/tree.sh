@@ -57,6 +57,21 @@ for folder in source source13; do
 	[ "$symbols" = "T kelons_strpbrk T strpbrk U kelons_strpbrk" ] ||
 		fail "$name: lib/kelo/ does not give strpbrk through kelons_strpbrk: $symbols"
 	echo "$name: make lib/kelo/ built $objects in $((SECONDS - start)) s: $symbols"
+	# Added again: nothing new, what an in-tree build leaves in lib/kelo/
+	# kept, what an older libkelo put there and this one has not removed,
+	# and kbuild rebuilds nothing.
+	kept=(kelons.o .kelons.o.cmd built-in.a)
+	(cd "$copy/lib/kelo" && touch "${kept[@]}" gone.c && echo ./gone.c >>.kelo-files)
+	again=$(bash "$src/tools/tree.sh" add "$copy" | head -n 1)
+	"${make[@]}" -j 4 lib/kelo/ >"$work/$name.again.log" 2>&1 || fail "$name: make lib/kelo/ again: $(bash "$src/tools/why.sh" "$work/$name.again.log")"
+	rebuilt=$(grep -E '^  [A-Z+]+ +lib/kelo/' "$work/$name.again.log" | xargs)
+	(cd "$copy/lib/kelo" && ls "${kept[@]}" >/dev/null 2>&1) || fail "$name: added again, what kbuild built in lib/kelo/ is gone"
+	[ ! -e "$copy/lib/kelo/gone.c" ] || fail "$name: added again, an older libkelo's file stayed"
+	if [[ $again == *", 0 files new or changed)"* ]] && [ -z "$rebuilt" ]; then
+		echo "$name: added again: 0 files new or changed, kbuild's objects kept, nothing rebuilt"
+	else
+		fail "$name: added again: ${again##*(}; kbuild rebuilt: ${rebuilt:-nothing}"
+	fi
 	bash "$src/tools/tree.sh" undo "$copy" || fail "$name: tools/tree.sh undo"
 	left=$(diff -r -q "$pristine" "$copy" | sed "s|$copy|undone|g; s|$pristine|unpacked|g")
 	[ -z "$left" ] || fail "$name: undone, the tree still differs: $left"
@@ -70,4 +85,4 @@ rc=$?
 [ "$rc" -ne 0 ] && [ "$(wc -l <<<"$said")" -eq 1 ] || fail "tools/tree.sh add on no kernel tree: exit $rc: $said"
 echo "refused: ${said//$work\//}"
 [ "$failures" -eq 0 ] || exit 1
-echo "covered: tools/tree.sh: 6.1 and 6.12 added, configured, lib/kelo/ built, undone"
+echo "covered: tools/tree.sh: 6.1 and 6.12 added, configured, lib/kelo/ built, added again, undone"
