@@ -11,7 +11,8 @@ set -u
 name=$1 gen=$2 packages=$3 later=$4 src=$5 dir=$6
 cache=${KELO_KERNEL_CACHE:-${XDG_CACHE_HOME:-~/.cache}/kelo/linux}/dkms
 base=$cache/${name:+$name-}debian$gen
-key=$(echo "$gen $packages $later" | sha256sum | cut -c1-16)
+# Keyed by what makes it: the release, each list, and the scripts that make it.
+key=$(bash "$src/tools/key.sh" -C "$src" tools/mkroot.sh tools/sources.sh tools/closefds.sh -- "$gen" "$packages" "$later")
 tarball=$base-$key.tar new=$base-new.tar
 mkdir -p "$cache"
 exec {held}>>"$base.lock"
