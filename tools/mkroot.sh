@@ -19,10 +19,15 @@ sources=$(bash "$tools/sources.sh" "$gen") || exit 1
 mapfile -t sources <<<"$sources"
 tries=${KELO_FETCH_TRIES:-3} pause=${KELO_FETCH_PAUSE:-20}
 passing='Could not connect|Could not resolve|Temporary failure resolving|[Cc]onnection timed out|Connection failed|Unable to connect|No route to host|Network is unreachable|Hash Sum mismatch|unexpected size|Mirror sync in progress|Undetermined Error|Error reading from server|  5[0-9][0-9]  '
+# mmdebstrap mounts the root's /proc, /sys and /dev while it works: in a
+# mount namespace of its own, where / is a mount point, no other process
+# sees them.
+ns=()
+[ "$(id -u)" != 0 ] || ! mountpoint -q / || ns=(unshare -m --propagation private)
 for ((try = 1; ; try++)); do
 	# A folder left by a failed try would refuse the next.
 	[ "${target%.tar}" != "$target" ] || rm -rf "$target"
-	bash "$tools/closefds.sh" mmdebstrap --variant=apt --include="$include" --aptopt="Acquire::Retries \"${KELO_APT_RETRIES:-3}\"" "$@" \
+	"${ns[@]}" bash "$tools/closefds.sh" mmdebstrap --variant=apt --include="$include" --aptopt="Acquire::Retries \"${KELO_APT_RETRIES:-3}\"" "$@" \
 		"$(awk '{print $3; exit}' <<<"${sources[0]}")" "$target" "${sources[@]}" >"$log" 2>&1 && exit 0
 	why=$(bash "$tools/why.sh" "$log")
 	if ! grep -q -E "$passing" "$log"; then

@@ -3,7 +3,7 @@
 # Runs each COMMAND in a plain chroot, as some containers and build roots
 # are: a folder whose / is no mount point, with the host's folders bound
 # into it and / shared, so that a mount the command leaves would show here.
-# Each must pass, and the mounts after be those before.
+# Each must pass, and leave no mount that was not there before.
 # Usage: chroot.sh WORK COMMAND... [-- COMMAND...]
 set -u
 work=$1
@@ -39,7 +39,9 @@ exec unshare -m bash -c '
 		chroot "$plain" /usr/bin/env -C "$PWD" "${cmd[@]}" || { echo "FAILED in the plain chroot: ${cmd[*]}"; failed=1; }
 	done
 	findmnt -rn -o TARGET >"$work/after"
-	if ! diff "$work/before" "$work/after" >"$work/mounts.diff"; then
-		echo "FAILED: a mount is left behind:"; cat "$work/mounts.diff"; failed=1
+	# What is new since: one that another process took down meanwhile is
+	# none of these commands'"'"'.
+	if grep -v -x -F -f "$work/before" "$work/after" >"$work/mounts.left"; then
+		echo "FAILED: a mount is left behind:"; cat "$work/mounts.left"; failed=1
 	fi
 	exit $failed' - "$work" "$@"
