@@ -15,7 +15,7 @@ PREFIX ?= /usr/local
 # When this make began, for make check's wall time.
 export KELO_MAKE_START := $(shell date +%s)
 
-.PHONY: all check check-debian13 lint fuzz bench prove install deb tree clean test help
+.PHONY: all check check-debian13 lint fuzz bench prove kunit install deb tree clean test help
 
 #> all             installs what is missing, builds every target (the default)
 # Installs what the tests need too, so that configuring finds every tool.
@@ -65,6 +65,13 @@ prove:
 	@bash tools/deps.sh prove
 	@bash tools/kernels.sh root 13
 	@bash tools/prove-all.sh
+
+# kunit.py on Debian's 6.1 and 6.12 sources, UML and every architecture.
+#> kunit           [KUNIT_ARCH=<arch>...] [KUNIT_GEN=6.1|6.12] [KDIR=<tree>]: the KUnit suite through kunit.py
+kunit:
+	@bash tools/deps.sh kunit
+	@$(if $(KDIR),,bash tools/kernels.sh >/dev/null || true)
+	@KUNIT_GEN="$(KUNIT_GEN)" KDIR="$(KDIR)" bash tools/kunit.sh $(KUNIT_ARCH)
 
 # Builds only what it installs, without tests, and installs no package.
 #> install         PREFIX=... [DESTDIR=...] [TARGETS=<preset>...]: the library, no tests

@@ -132,6 +132,24 @@ for verb in "$@"; do
 		# CONTRIBUTING.md shows (documented_commands), draws its plots.
 		want gnuplot-nox has gnuplot
 		;;&
+	check|kunit)
+		# kunit.py builds its kernels with the host's compiler and
+		# Debian's cross compilers, from Debian's source; objtool, which
+		# x86 builds, needs libelf's headers.
+		want python3 has python3
+		want flex has flex
+		want bison has bison
+		want bc has bc
+		want libelf-dev test -f /usr/include/libelf.h
+		;;&
+	kunit)
+		# 6.12's kunit.py makes all, which for 32-bit PowerPC's board
+		# is U-Boot images too.
+		want u-boot-tools has mkimage
+		while read -r _ emulator pkg; do
+			[ "$emulator" = - ] || want "$pkg" has "$emulator"
+		done < <(table BOOT QEMU_SYSTEM)
+		;;&
 	bench)
 		want libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
 		want mawk has mawk

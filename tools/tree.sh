@@ -52,8 +52,10 @@ fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cp "$here"/examples/linux/tree/{Kbuild,Kconfig,strpbrk.c} "$here"/examples/linux/{kelo-cxx.mk,libkern.c} "$stage/"
-# The suite the kernel modules run, built in under a name of its own.
+cp "$here"/examples/linux/tree/{Kbuild,Kconfig,.kunitconfig,strpbrk.c} "$here"/examples/linux/{kelo-cxx.mk,libkern.c} "$stage/"
+# The KUnit suite, and the suite the kernel modules run, built in under a
+# name of its own; the checks they share.
+cp "$here"/tests/linux/{kelo_kunit.c,kelo_checks.h} "$stage/"
 cp "$here/tests/linux/kelo_test.c" "$stage/kelo_builtin.c"
 # The library's own files, as its build lists them.
 printf '%s\n' 'include(sys/lib/libkern/libkern.cmake)' 'foreach(f IN LISTS LIBKERN_SRCS LIBKERN_HDRS)' \

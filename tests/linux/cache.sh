@@ -172,7 +172,7 @@ fake=$work/src
 mkdir -p "$fake/tools" "$fake/tests/linux" "$fake/examples"
 cp -r "$src/sys" "$fake/"
 cp -r "$src/examples/linux" "$fake/examples/"
-cp "$src/tests/linux/kelo_test.c" "$fake/tests/linux/"
+cp "$src/tests/linux/kelo_test.c" "$src/tests/linux/kelo_checks.h" "$src/tests/linux/kelo_kunit.c" "$fake/tests/linux/"
 cp "$src/tools/why.sh" "$fake/tools/"
 printf '#!/bin/sh\n[ "$1" = --native ] && exit 1\necho "unshare: cannot change root filesystem propagation: Invalid argument" >&2\nexit 1\n' >"$fake/tools/in-debian.sh"
 k=$work/cache-kbuild/chrooted

@@ -80,7 +80,8 @@ others_failed() { # what failed on the console but the planted module's suite
 shipped=kelo
 [ -z "$tree" ] || shipped=kelo_shipped
 mkdir -p "$mod"
-cp "$src/examples/linux/Kbuild" "$src/examples/linux/kelo-cxx.mk" "$src/examples/linux/libkern.c" "$src/tests/linux/kelo_test.c" "$mod/"
+cp "$src/examples/linux/Kbuild" "$src/examples/linux/kelo-cxx.mk" "$src/examples/linux/libkern.c" \
+	"$src/tests/linux/kelo_test.c" "$src/tests/linux/kelo_checks.h" "$mod/"
 cp -r "$src/sys" "$mod/include"
 object=$(ar t "$archive" | head -n 1)
 ar p "$archive" "$object" >"$mod/kelons.o_shipped"
@@ -169,7 +170,7 @@ if [ -n "$tree" ]; then
 		exit 1
 	fi
 	mkdir -p "$user"
-	cp "$src/tests/linux/kelo_test.c" "$user/"
+	cp "$src/tests/linux/kelo_test.c" "$src/tests/linux/kelo_checks.h" "$user/"
 	cp -r "$src/sys" "$user/include"
 	printf '%s\n' 'obj-m := kelo_test.o' 'ccflags-y := -I$(src)/include' >"$user/Kbuild"
 	if ! module_build M="$user" KBUILD_EXTRA_SYMBOLS="$exp/Module.symvers" >"$tmp/user.log" 2>&1; then
