@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Puts libkelo into a kernel source tree as lib/kelo/, or takes it out:
 # its Kbuild (the module build's C++ compile, kelo-cxx.mk), its Kconfig
-# (KELO, KELO_STRPBRK, KELO_STRPBRK_CHECK, KELO_TEST), the library's sources
-# and headers, the in-kernel suite, one line each in lib/Kconfig and
-# lib/Makefile, and in the asm/string.h of each architecture of the table
-# the hook through which KELO_STRPBRK provides the kernel's strpbrk.
+# (KELO, KELO_STRPBRK, KELO_STRPBRK_CHECK, KELO_KUNIT_TEST) and .kunitconfig,
+# the library's sources and headers, the KUnit suite, one line each in
+# lib/Kconfig and lib/Makefile, and in the asm/string.h of each
+# architecture of the table the hook through which KELO_STRPBRK provides
+# the kernel's strpbrk.
 # Adding again brings lib/kelo/ up to this tree and touches nothing that
 # is already so, nor what kbuild built there, so that kbuild rebuilds only
 # what changed.
@@ -24,7 +25,9 @@ done
 arches=$(bash "$here/tools/arches.sh" KBUILD | awk '$2 != "-" {print $2}' | sort -u)
 # Each hook: the file, then the lines that follow the mark.
 hooks=("lib/Kconfig" 'source "lib/kelo/Kconfig"' "lib/Makefile" 'obj-$(CONFIG_KELO) += kelo/')
-string_hook='#ifdef CONFIG_KELO_STRPBRK
+# Not where lib/string.c is built into an image apart from the kernel (a
+# purgatory, a decompressor: __DISABLE_EXPORTS), which lib/kelo is not in.
+string_hook='#if defined(CONFIG_KELO_STRPBRK) && !defined(__DISABLE_EXPORTS)
 #define __HAVE_ARCH_STRPBRK
 extern char *strpbrk(const char *, const char *);
 #endif'
@@ -53,10 +56,8 @@ fi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$here"/examples/linux/tree/{Kbuild,Kconfig,.kunitconfig,strpbrk.c} "$here"/examples/linux/{kelo-cxx.mk,libkern.c} "$stage/"
-# The KUnit suite, and the suite the kernel modules run, built in under a
-# name of its own; the checks they share.
+# The KUnit suite, and the checks it shares with the modules' suite.
 cp "$here"/tests/linux/{kelo_kunit.c,kelo_checks.h} "$stage/"
-cp "$here/tests/linux/kelo_test.c" "$stage/kelo_builtin.c"
 # The library's own files, as its build lists them.
 printf '%s\n' 'include(sys/lib/libkern/libkern.cmake)' 'foreach(f IN LISTS LIBKERN_SRCS LIBKERN_HDRS)' \
 	'message("${f}")' 'endforeach()' >"$stage/list.cmake"
@@ -93,8 +94,13 @@ for a in $arches; do
 		unhooked+=("$a")
 		continue
 	fi
-	grep -q -F "/* $mark: begin */" "$h" ||
-		printf '/* %s: begin */\n%s\n/* %s: end */\n' "$mark" "$string_hook" "$mark" | append "$h"
+	block=$(printf '/* %s: begin */\n%s\n/* %s: end */' "$mark" "$string_hook" "$mark")
+	# An older libkelo's hook, where it differs, gives way to this one.
+	if grep -q -F "/* $mark: begin */" "$h" &&
+		[ "$(sed -n "\\|^/\\* $mark: begin \\*/\$|,\\|^/\\* $mark: end \\*/\$|p" "$h")" != "$block" ]; then
+		sed "\\|^/\\* $mark: begin \\*/\$|,\\|^/\\* $mark: end \\*/\$|d" "$h" >"$h.kelo" && mv "$h.kelo" "$h"
+	fi
+	grep -q -F "/* $mark: begin */" "$h" || echo "$block" | append "$h"
 	hooked+=("$a")
 done
 echo "tree: libkelo in $dir ($(echo $files | wc -w) files of the library, $changed files new or changed); lib/Kconfig and lib/Makefile hooked; KELO_STRPBRK in asm/string.h of: ${hooked[*]}"

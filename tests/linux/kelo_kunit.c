@@ -85,8 +85,8 @@ static void stress_test(struct kunit *test)
 	unsigned int workers = kelo_check_stress(test);
 
 	kunit_info(test,
-	           "%d calls on %u CPUs, %d in hard interrupt, %d through a "
-	           "pointer\n",
+	           "covered: %d calls on %u CPUs, %d in hard interrupt, %d "
+	           "through a pointer\n",
 	           atomic_read(&kelo_stress_calls), workers,
 	           atomic_read(&kelo_irq_calls),
 	           atomic_read(&kelo_indirect_calls));
@@ -151,7 +151,7 @@ static struct kunit_case kelo_test_cases[] = {
     {}};
 
 static struct kunit_suite kelo_test_suite = {
-    .name = "kelo",
+    .name = "libkelo",
     .test_cases = kelo_test_cases,
 };
 kunit_test_suite(kelo_test_suite);

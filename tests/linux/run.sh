@@ -66,12 +66,39 @@ plant_caught() {
 	echo "ok: the planted fault was caught"
 	exit 0
 }
+# Every suite's verdict is KTAP's, as kunit.py parse reads it, of the tree
+# of the kernel's own source or its generation's: the console cut into its
+# KTAP documents, each named by its first suite.
+declare -A verdict=() docs=()
+ktap_read() {
+	local doc name out rc tool
+	tool=$(dirname "$cache")/source$([ "$gen" = 13 ] && echo 13)/linux-source-*/tools/testing/kunit/kunit.py
+	[ ! -f "$headers/source/tools/testing/kunit/kunit.py" ] || tool=$headers/source/tools/testing/kunit/kunit.py
+	tool=$(echo $tool)
+	[ -f "$tool" ] || { fail "no kunit.py to read the suites' KTAP: run tools/kernels.sh"; return; }
+	rm -rf "$tmp/ktap"
+	mkdir -p "$tmp/ktap"
+	awk -v dir="$tmp/ktap" '{ l = $0; sub(/^\[ *[0-9.]+\] /, "", l) } l == "KTAP version 1" { n++ }
+		n { print > (dir "/" n) }' "$tmp/console.log"
+	for doc in "$tmp/ktap"/*; do
+		[ -f "$doc" ] || continue
+		name=$(sed -n -E 's/^(\[ *[0-9.]+\] )? *# Subtest: ([A-Za-z0-9_]+).*/\2/p' "$doc" | head -n 1)
+		out=$(python3 "$tool" parse "$doc" 2>&1)
+		rc=$?
+		verdict[$name]="$([ $rc -eq 0 ] && echo passed || echo failed): $(grep -o -E 'Testing complete\..*' <<<"$out" | tail -n 1)"
+		docs[$name]=$doc
+		[ $rc -eq 0 ] || grep -E '\[(FAILED|CRASHED)\]|# ' <<<"$out" | head -n 20
+	done
+}
 others_failed() { # what failed on the console but the planted module's suite
+	local name
 	[ -f "$tmp/console.log" ] || return 0
-	grep -o -E '[a-z_]+: [0-9]+ passed, [0-9]+ failed$' "$tmp/console.log" | grep -v -E "^$shipped: |, 0 failed\$" |
-		sed 's/^/the suite /'
-	[ -z "$intree" ] || grep -q -E 'kelo_builtin: [0-9]+ passed, [0-9]+ failed$' "$tmp/console.log" ||
-		echo "the built-in suite gave no verdict"
+	[ ${#verdict[@]} -gt 0 ] || ktap_read >/dev/null
+	for name in "${!verdict[@]}"; do
+		[ "$name" = "$shipped" ] || [ "${verdict[$name]#passed}" != "${verdict[$name]}" ] ||
+			echo "the suite $name: ${verdict[$name]}"
+	done
+	[ -z "$intree" ] || [ -n "${verdict[libkelo]:-}" ] || echo "the built-in KUnit suite gave no verdict"
 	sed -n -E 's/.*kelo: strpbrk: ([0-9]+) calls from the kernel, ([1-9][0-9]*) mismatches$/the kernel'"'"'s strpbrk: \2 of \1 calls differ/p' "$tmp/console.log"
 }
 
@@ -205,12 +232,13 @@ fi
 # strpbrk, make calls before init, init's mounts after it.
 if grep -q -x CONFIG_KELO_STRPBRK_CHECK=y "$headers/include/config/auto.conf"; then
 	intree=1
-	append+=" initcall_blacklist=kelo_none,kelo_none_either"
+	# KUnit prints its KTAP at the info level.
+	append+=" initcall_blacklist=kelo_none,kelo_none_either loglevel=7"
 	symbols=$("${cross}nm" "$headers/vmlinux" | awk '$2 == "T" {n = $3; sub(/^\./, "", n)}
 		$2 == "T" && (n == "strpbrk" || n == "kelons_strpbrk") {print n}' | sort | xargs)
 	echo "vmlinux: defines $symbols"
 	[ "$symbols" = "kelons_strpbrk strpbrk" ] || fail "vmlinux does not define both strpbrk and kelons_strpbrk: ${symbols:-neither}"
-	grep -q -x CONFIG_KELO_TEST=y "$headers/include/config/auto.conf" && suites+=(kelo_builtin)
+	grep -q -x CONFIG_KELO_KUNIT_TEST=y "$headers/include/config/auto.conf" && suites+=(libkelo)
 fi
 
 # loglevel=6 puts notices on the console too (the suites' verdicts). Any
@@ -296,16 +324,16 @@ for expr in 's != ((void *)0)' 'charset != ((void *)0)'; do
 	seen=$(sed -E 's/^\[ *[0-9.]+\] //' "$tmp/console.log" | grep -c -x -F "$want")
 	[ "$seen" -eq $((2 * ${#suites[@]})) ] || fail "report of $expr seen $seen times, not $((2 * ${#suites[@]})): $want"
 done
+ktap_read
 verdicts=() covered=()
 for suite in "${suites[@]}"; do
-	last=$(grep -o -E "$suite: [0-9]+ passed, [0-9]+ failed\$" "$tmp/console.log" | tail -n 1)
-	case $last in
-	"") fail "$suite gave no verdict" ;;
-	*" 0 failed") ;;
-	*) fail "the module $last" ;;
+	case ${verdict[$suite]:-} in
+	"") fail "$suite gave no KTAP verdict" ;;
+	passed:*) ;;
+	*) fail "the suite $suite, by kunit.py parse: ${verdict[$suite]#failed: }" ;;
 	esac
-	verdicts+=("${last:-$suite: none}")
-	covered+=("$(grep -o -E "$suite: covered: .*" "$tmp/console.log" | sed 's/ covered:/:/')")
+	verdicts+=("$suite: ${verdict[$suite]:-none}")
+	covered+=("$(sed -n -E 's/.*# ([a-z_]+: )?covered: (.*)/\2/p' "${docs[$suite]:-/dev/null}" | head -n 1)")
 done
 
 # The count as init started, then at init's request once it had mounted
@@ -328,7 +356,7 @@ fi
 
 # On x86_64 the module shows the 16 bytes in front of the routine: the
 # padding, or what a kernel that stuffs the call depth patched into it.
-before=$(grep -o -E "$shipped: before entry: [0-9a-f ]+" "$tmp/console.log" | sed 's/.*: //')
+before=$(grep -o -E "# before entry: [0-9a-f ]+" "${docs[$shipped]:-/dev/null}" | sed 's/.*: //')
 nops="90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90"
 if [ -n "$thunks" ]; then
 	echo "before kelons_strpbrk: $before"

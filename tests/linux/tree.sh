@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-printf '%s\n' CONFIG_KELO=y CONFIG_KELO_STRPBRK=y CONFIG_KELO_STRPBRK_CHECK=y CONFIG_KELO_TEST=y >"$work/kelo.config"
+printf '%s\n' CONFIG_KELO=y CONFIG_KELO_STRPBRK=y CONFIG_KELO_STRPBRK_CHECK=y CONFIG_KUNIT=y CONFIG_KELO_KUNIT_TEST=y >"$work/kelo.config"
 cat "$src/tests/linux/powerpc/config" "$work/kelo.config" >"$work/fragment"
 for folder in source source13; do
 	pristine=$(echo "$cache/$folder"/linux-source-*/)
@@ -49,8 +49,8 @@ for folder in source source13; do
 		continue
 	fi
 	objects=$(cd "$build/lib/kelo" && ls -- *.o | xargs)
-	[ "$objects" = "built-in.o kelo_builtin.o kelons.o libkern.o strpbrk.o" ] ||
-		[ "$objects" = "kelo_builtin.o kelons.o libkern.o strpbrk.o" ] ||
+	[ "$objects" = "built-in.o kelo_kunit.o kelons.o libkern.o strpbrk.o" ] ||
+		[ "$objects" = "kelo_kunit.o kelons.o libkern.o strpbrk.o" ] ||
 		fail "$name: lib/kelo/ built $objects"
 	symbols=$(powerpc-linux-gnu-nm "$build/lib/kelo/strpbrk.o" "$build/lib/kelo/kelons.o" |
 		awk '$NF == "strpbrk" || $NF == "kelons_strpbrk" {print $(NF - 1), $NF}' | sort | xargs)
