@@ -15,15 +15,16 @@ for a in "${arches[@]}"; do
 	[[ " $known " == *" $a "* ]] || { echo "kunit: no architecture $a: it knows $known"; exit 2; }
 done
 gens=(${KUNIT_GEN:-6.1 6.12})
+[ -z "${KDIR:-}" ] || gens=("$(basename "$KDIR")")
 passed=0 failed=0
 for gen in "${gens[@]}"; do
 	for a in "${arches[@]}"; do
-		if bash tests/linux/kunit.sh "$PWD" "$gen" "$a" ${KDIR:+"$KDIR"} | grep '^kunit: '; then
-			passed=$((passed + 1))
-		else
-			failed=$((failed + 1))
-		fi
-		[ -z "${KDIR:-}" ] || break 2
+		out=$(bash tests/linux/kunit.sh "$PWD" "$gen" "$a" ${KDIR:+"$KDIR"})
+		rc=$?
+		# kunit.py's words for a failure, then the line.
+		[ $rc -eq 0 ] || grep -v '^kunit: ' <<<"$out" | tail -n 20
+		grep '^kunit: ' <<<"$out"
+		if [ $rc -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 	done
 done
 echo "kunit: $passed passed, $failed failed"
