@@ -13,6 +13,7 @@
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/reboot.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,6 +44,15 @@ int main(void)
 	}
 	if (order != NULL)
 		(void)fclose(order);
+	/*
+	 * Mounts whose options the kernel splits with strsep, and so strpbrk:
+	 * ramfs, which every kernel has, a hundred times.
+	 */
+	(void)mkdir("/mnt", 0755);
+	for (int i = 0; i < 100; i++)
+		if (mount("ramfs", "/mnt", "ramfs", 0,
+		          "mode=0700,uid=0,gid=0") == 0)
+			(void)umount("/mnt");
 	if (mount("sysfs", "/sys", "sysfs", 0, 0) == 0) {
 		int report = open("/sys/module/kelo_strpbrk/parameters/report",
 		                  O_WRONLY);
