@@ -18,7 +18,7 @@ inroot() { bash "$src/tests/deb/inroot.sh" "$root" "$@"; }
 fail() { echo "FAILED: $*"; exit 1; }
 inroot sh -c 'cd /tmp && exec apt-get install --no-install-recommends -y -q "./$1"' - "$(basename "$deb")" >"$tmp/install.log" 2>&1 ||
 	{ cat "$tmp/install.log"; fail "apt-get install $(basename "$deb") in Debian $gen"; }
-inroot dkms status kelo | grep -q '^kelo/[0-9.]*: added' ||
+inroot dkms status kelo | grep -q '^kelo/[^:,]*: added' ||
 	{ cat "$tmp/install.log"; fail "DKMS has not added kelo"; }
 # The kernel comes after the package: DKMS's kernel hook builds for it.
 inroot apt-get install --no-download --no-install-recommends -y -q "$headers" >"$tmp/headers.log" 2>&1 ||
