@@ -70,7 +70,6 @@ prove:
 #> kunit           [KUNIT_ARCH=<arch>...] [KUNIT_GEN=6.1|6.12] [KDIR=<tree>]: the KUnit suite through kunit.py
 kunit:
 	@bash tools/deps.sh kunit
-	@$(if $(KDIR),,bash tools/kernels.sh >/dev/null || true)
 	@KUNIT_GEN="$(KUNIT_GEN)" KDIR="$(KDIR)" bash tools/kunit.sh $(KUNIT_ARCH)
 
 # Builds only what it installs, without tests, and installs no package.

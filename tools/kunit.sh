@@ -14,6 +14,8 @@ arches=("$@")
 for a in "${arches[@]}"; do
 	[[ " $known " == *" $a "* ]] || { echo "kunit: no architecture $a: it knows $known"; exit 2; }
 done
+# Debian's sources, unpacked by the kernel cache, where no tree is named.
+[ -n "${KDIR:-}" ] || bash tools/kernels.sh >/dev/null || true
 gens=(${KUNIT_GEN:-6.1 6.12})
 [ -z "${KDIR:-}" ] || gens=("$(basename "$KDIR")")
 passed=0 failed=0
