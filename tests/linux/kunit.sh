@@ -59,9 +59,7 @@ elif [ "$kunit" = board ]; then
 		echo "	kernel_command_line='console=$console',"
 		printf "\textra_qemu_params=[%s])\n" "$(printf "'%s', " "${boot[@]:1}")"
 	} >"$config"
-	# The image, as the kernels built from source are built (6.12's
-	# kunit.py makes all too, the board's U-Boot images among it).
-	args+=(--qemu_config="$config" --make_options="$(basename "$image")")
+	args+=(--qemu_config="$config")
 else
 	args+=(--arch="$kunit")
 fi
