@@ -46,9 +46,10 @@ if [ "$arch" = um ]; then
 	:
 elif [ "$kunit" = board ]; then
 	# kunit.py has no such machine: its own form of one, made from the
-	# table and the board's fragment.
-	# kunit.py imports it as one of its own: a name with no dot but .py's.
-	config=$(dirname "$build")/$arch.py
+	# table and the board's fragments, named as kunit.py's own are (it
+	# imports it as one of them: no dot but .py's).
+	mkdir -p "$build-qemu"
+	config=$build-qemu/$arch.py
 	{
 		echo "from ..qemu_config import QemuArchParams"
 		echo "QEMU_ARCH = QemuArchParams(linux_arch='$kbuild',"
