@@ -47,8 +47,8 @@ key() { # key DIR ARCH TRIPLET: what a kernel built from DIR's files depends on
 }
 inputs() { # inputs DIR ARCH: what a build of ARCH reads of DIR, as paths in it
 	(cd "$1" && find tools/tree.sh tools/arches.sh cmake/arch.cmake cmake/arches.cmake examples/linux/tree \
-		examples/linux/kelo-cxx.mk examples/linux/libkern.c tests/linux/kelo_test.c tests/linux/kelo_checks.h \
-		tests/linux/kelo_kunit.c common sys \
+		examples/linux/kelo-cxx.mk examples/linux/libkern.c tests/linux/kelo_checks.h tests/linux/kelo_kunit.c \
+		common sys \
 		tests/linux/common.config "tests/linux/$2/config" -type f | LC_ALL=C sort)
 }
 if [ "${1:-}" = key ]; then
