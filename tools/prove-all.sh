@@ -18,12 +18,12 @@ models=$(bash tools/arches.sh --need CBMC CBMC_CHECK 2>&1 >/dev/null | grep -v '
 [ -z "$models" ] || { echo "prove: $models"; exit 1; }
 for m in $(bash tools/arches.sh | cut -d' ' -f1); do
 	short+=("arch=$m case=1" "arch=$m case=2" "arch=$m s=8 set=4" "arch=$m s=4 set=8"
-		"arch=$m case=5 set=4")
+		"arch=$m case=6 s=2048 set=4")
 done
 for m in $(bash tools/arches.sh CBMC_CHECK | awk '$2 == 1 {print $1}'); do
 	long+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
 		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1"
-		"arch=$m case=5 set=8" "arch=$m case=5 set=16 contracts=both")
+		"arch=$m case=6 s=4096 set=4" "arch=$m case=5 set=8" "arch=$m case=5 set=16 contracts=both")
 done
 # By the contracts, the plants make check runs within the bounds only, and
 # a long string with no match.

@@ -36,7 +36,12 @@ wall=${wall:-$((limit * 3))}
 what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
 by="the scan's contract"
 [ "$contracts" = both ] && by="both loops' contracts"
-[ "$case" != 5 ] || what="$arch, s of any length, set <= $set, by $by${plant:+, plant $plant}"
+# Cases 5 and 6 replace loops by their contracts.
+by_contracts=false
+case $case in
+5) by_contracts=true what="$arch, s of any length, set <= $set, by $by${plant:+, plant $plant}" ;;
+6) by_contracts=true what="$arch, s of any length and null results for s <= $s, set <= $set, by $by${plant:+, plant $plant}" ;;
+esac
 [ "$reach" = 0 ] || what+=", reach $reach"
 routine=common/lib/libc/string/strpbrk.cpp
 
@@ -83,7 +88,7 @@ expect=""
 if [ -n "$plant" ]; then
 	expect=$(sed -n "s/^# $plant: //p" "$src/tests/proof/plants")
 	contracted=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
-	[ "$case" != 5 ] || expect=${contracted:-$expect}
+	! $by_contracts || expect=${contracted:-$expect}
 fi
 [ "$reach" = 0 ] || expect=reach
 defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
@@ -133,7 +138,7 @@ budget() {
 		exit $rc
 	)
 }
-if [ "$case" = 5 ]; then
+if $by_contracts; then
 	# goto-cc compiles in the model, goto-instrument puts each contract in
 	# place of its loop and checks it (entry, step, use), cbmc the rest.
 	# An invariant asks __CPROVER_r_ok of any pointer, which is no fault:
@@ -170,7 +175,7 @@ failed=$(grep -E ': FAILURE$' "$tmp/log" | sed -E 's/^\[[^]]*\] //; s/: FAILURE$
 	v == 1 {sub(/.* line /, "line "); sub(/ thread .*/, ""); l = $0; v = 2; next}
 	v == 2 {sub(/^ */, ""); print l " " $0; exit}' "$tmp/log")
 # The contracts' own checks are bare assertions: named by what they assert.
-if [ "$case" = 5 ] && grep -q -E '^\[[^]]*\] assertion: FAILURE$' "$tmp/log"; then
+if $by_contracts && grep -q -E '^\[[^]]*\] assertion: FAILURE$' "$tmp/log"; then
 	"${run[@]}" sh -c "cd '$tmp' && cbmc --show-properties inst.gb" 2>/dev/null |
 		awk '/^Property / {id = $2; sub(/:$/, "", id); n = 0; next} id != "" {n++} n == 2 && $1 == "assertion" {a = 1; next}
 			n == 3 && a {sub(/^  */, ""); print id "\t" $0; a = 0; id = ""}' >"$tmp/asserted"

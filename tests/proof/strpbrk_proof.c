@@ -178,18 +178,31 @@ int main(void)
 #elif REACH == 3
 	__CPROVER_assert(!(lc == 1), "reach: a one-byte set");
 #endif
-#elif CASE == 5
+#elif CASE == 5 || CASE == 6
 	/* goto-instrument gives every global any value to begin with. */
 	strchr_calls = 0;
 	reports = 0;
 	/*
-	 * s is an object as large as CBMC allows one, ending in a NUL, its
-	 * other bytes any at all, NULs too: the scan is proven for each.
+	 * Case 5: s is an object as large as CBMC allows one, ending in a NUL,
+	 * its other bytes any at all, NULs too: the scan is proven for each.
+	 * Case 6: s is a string of at most S_MAX bytes, none of them a NUL by
+	 * a quantifier over S_MAX places, which CBMC expands; null results
+	 * are proven too.
 	 */
 	__SIZE_TYPE__ n = nondet_size();
 	__CPROVER_assume(n < __CPROVER_max_malloc_size);
+#if CASE == 6
+	_Bool bounded = nondet_bool();
+	if (bounded)
+		__CPROVER_assume(n <= S_MAX);
+#endif
 	unsigned char *s = (unsigned char *)object(n + 1);
 	s[n] = 0;
+#if CASE == 6
+	/* clang-format off */
+	__CPROVER_assume(!bounded || __CPROVER_forall { __SIZE_TYPE__ i; (i < S_MAX) ==> (i >= n || s[i] != 0) });
+	/* clang-format on */
+#endif
 	kelo_j = nondet_size();
 	kelo_i = nondet_unsigned();
 	kelo_k = nondet_unsigned();
@@ -201,15 +214,15 @@ int main(void)
 	 * expands.  kelo_absent may be false for a byte charset lacks; the
 	 * runs where it is true prove what needs it.
 	 */
-	unsigned lc = length(SET_MAX < 255 ? SET_MAX : 255);
+	unsigned lc = length(SET_MAX);
 	unsigned char *cs = (unsigned char *)object(lc + 1);
 	cs[lc] = 0;
 	kelo_absent = nondet_bool();
 	/* Unformatted, as clang-format would split ==>. */
 	/* clang-format off */
-	__CPROVER_assume(__CPROVER_forall { unsigned i; (i < 256) ==> (i >= lc || cs[i] != 0) });
+	__CPROVER_assume(__CPROVER_forall { unsigned i; (i < SET_MAX) ==> (i >= lc || cs[i] != 0) });
 	if (kelo_absent)
-		__CPROVER_assume(__CPROVER_forall { unsigned i; (i < 256) ==> (i >= lc || cs[i] != kelo_v) });
+		__CPROVER_assume(__CPROVER_forall { unsigned i; (i < SET_MAX) ==> (i >= lc || cs[i] != kelo_v) });
 	/* clang-format on */
 	const char *charset = (const char *)cs;
 #else
@@ -241,11 +254,22 @@ int main(void)
 			    "result: no NUL and no byte of charset before a "
 			    "match");
 		}
+#if CASE == 6
+		else if (bounded)
+			__CPROVER_assert(
+			    kelo_j >= n || kelo_i >= lc ||
+			        s[kelo_j] !=
+			            ((const unsigned char *)charset)[kelo_i],
+			    "result: null, and no byte of s in charset");
+#endif
 	}
 	__CPROVER_assert(reports == 0,
 	                 "calls out: no report for two valid strings");
 #if REACH == 1
 	__CPROVER_assert(!(lc > 1 && r != 0 && r - s > 300), "reach: a match");
+#elif REACH == 2 && CASE == 6
+	__CPROVER_assert(!(lc > 1 && r == 0 && n == S_MAX),
+	                 "reach: no match in a string of the bound's length");
 #elif REACH == 2
 	__CPROVER_assert(!(lc > 1 && r == 0 && n > 300), "reach: no match");
 #endif
