@@ -17,7 +17,8 @@ copy() { # copy DIR: what prove.sh reads of the tree
 	mkdir -p "$1"
 	(cd "$src" && cp -r --parents common sys cmake tools tests/proof "$1/")
 }
-prove() { KELO_PROOF_RECORDS=$work/records bash "$1/tests/proof/prove.sh" "$1" case=2 2>&1; }
+# Records given again whatever the caller chose (make prove sets 0).
+prove() { KELO_PROOF_REUSE=1 KELO_PROOF_RECORDS=$work/records bash "$1/tests/proof/prove.sh" "$1" case=2 2>&1; }
 copy "$work/a"
 out=$(prove "$work/a")
 grep -q '^covered: proof: ' <<<"$out" && ok "the tree's proof: $out" || bad "the tree's proof: $out"
