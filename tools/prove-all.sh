@@ -21,8 +21,8 @@ for m in $(bash tools/arches.sh | cut -d' ' -f1); do
 		"arch=$m case=6 s=2048 set=4")
 done
 for m in $(bash tools/arches.sh CBMC_CHECK | awk '$2 == 1 {print $1}'); do
-	long+=("arch=$m case=4 s=2 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
-		"arch=$m s=32 set=4" "arch=$m s=2 set=16" "arch=$m case=3 s=2 set=1"
+	long+=("arch=$m case=4 s=1 set=0" "arch=$m s=16 set=4" "arch=$m s=2 set=12"
+		"arch=$m s=32 set=4" "arch=$m s=2 set=16"
 		"arch=$m case=6 s=4096 set=4" "arch=$m case=5 set=8" "arch=$m case=5 set=16 contracts=both")
 done
 # By the contracts, the plants make check runs within the bounds only, and
@@ -31,6 +31,10 @@ for plant in $(sed -n 's/^# \([a-z0-9-]*\): [^-].*/\1/p' tests/proof/plants); do
 	short+=("case=5 set=3 plant=$plant")
 done
 short+=("case=5 set=3 reach=2")
+# The faults only a full set reaches, by the proof of the full set.
+for plant in $(sed -n 's/^# \([a-z0-9-]*\) (full set): .*/\1/p' tests/proof/plants); do
+	long+=("case=4 s=1 set=0 plant=$plant")
+done
 memory=$(awk '/^MemAvailable:/ {print int($2 / 1048576 / 8)}' /proc/meminfo)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -8,7 +8,8 @@
 #   whose CBMC column is the data model), case
 #   (0 valid strings, 1 null arguments, 2 empty set, 3 full set in any
 #   order with set repeats, 4 in ascending order, 5 valid strings with s of
-#   any length, by the loops' contracts in loops.json), s and set
+#   any length, by the loops' contracts in loops.json, 6 as 5 and null
+#   results for s of at most s bytes), s and set
 #   (the bounds; case 5 unrolls the set's loop to set unless contracts=both
 #   replaces it too), and optionally reach=N (the run must reach outcome N),
 #   plant=NAME (a fault of tests/proof/plants, which the proof must catch
@@ -89,6 +90,8 @@ if [ -n "$plant" ]; then
 	expect=$(sed -n "s/^# $plant: //p" "$src/tests/proof/plants")
 	contracted=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
 	! $by_contracts || expect=${contracted:-$expect}
+	full=$(sed -n "s/^# $plant (full set): //p" "$src/tests/proof/plants")
+	[ "$case" != 3 ] && [ "$case" != 4 ] || expect=${full:-$expect}
 fi
 [ "$reach" = 0 ] || expect=reach
 defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
@@ -97,7 +100,12 @@ checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointe
 	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex}"
 # A reach run stops at its first counterexample, which only the reach
 # assertion can give of a correct routine.
-[ "$reach" = 0 ] || checks="--stop-on-fail $checks"
+# So does a plant's full-set run: past its counterexample, proving the
+# properties that hold would cost the quarter of an hour the proof does.
+stop=false
+[ "$reach" = 0 ] || stop=true
+[ -z "$plant" ] || { [ "$case" != 3 ] && [ "$case" != 4 ]; } || stop=true
+! $stop || checks="--stop-on-fail $checks"
 checker=$("${run[@]}" cbmc --version 2>&1 | head -n 1)
 smt=$("${run[@]}" z3 --version 2>&1 | head -n 1)
 # The verdict's key: the files proven (as planted) by name and content,
@@ -163,15 +171,19 @@ if $by_contracts; then
 	solver="cbmc, loop contracts"
 else
 	model=$(bash "$src/tools/arches.sh" --need --words "$arch" CBMC) || { echo "FAILED: $what: no data model"; exit 1; }
-	(cd "$tmp" && budget "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 --z3 --arch $model -I sys \
+	# Z3 decides the short strings fastest; on the full set's 255 rounds
+	# of the set's loop it gave no verdict in 40 minutes, where CBMC's own
+	# SAT solver takes some 16.
+	backend=--z3 solver="cbmc, z3"
+	[ "$case" != 3 ] && [ "$case" != 4 ] || backend="" solver="cbmc, SAT"
+	(cd "$tmp" && budget "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 $backend --arch $model -I sys \
 		$defines $checks tests/proof/strpbrk_proof.c unit.cpp") >"$tmp/log" 2>&1
 	status=$?
-	solver="cbmc, z3"
 fi
 took="$(cat "$tmp/cpu" 2>/dev/null || echo "?") s CPU, $((SECONDS - start)) s wall"
 failed=$(grep -E ': FAILURE$' "$tmp/log" | sed -E 's/^\[[^]]*\] //; s/: FAILURE$//')
-# A reach run's counterexample: its line and text.
-[ "$reach" = 0 ] || failed=$(awk '/^Violated property:$/ {v = 1; next}
+# A run stopped at its counterexample: its line and text.
+! $stop || failed=$(awk '/^Violated property:$/ {v = 1; next}
 	v == 1 {sub(/.* line /, "line "); sub(/ thread .*/, ""); l = $0; v = 2; next}
 	v == 2 {sub(/^ */, ""); print l " " $0; exit}' "$tmp/log")
 # The contracts' own checks are bare assertions: named by what they assert.

@@ -7,7 +7,8 @@
  * call: 0, two valid strings; 1, null arguments; 2, an empty set; 3, the
  * full set in any order, SET_MAX of its bytes again; 4, in ascending order;
  * 5, two valid strings with s of any length, the loops that way replaced by
- * their contracts (loops.json).  REACH names an outcome the harness must
+ * their contracts (loops.json); 6, as 5, and null results for s of at most
+ * S_MAX bytes.  REACH names an outcome the harness must
  * reach, by failing on it.
  */
 #include <lib/libkern/libkern.h>
@@ -214,15 +215,15 @@ int main(void)
 	 * expands.  kelo_absent may be false for a byte charset lacks; the
 	 * runs where it is true prove what needs it.
 	 */
-	unsigned lc = length(SET_MAX);
+	unsigned lc = length(SET_MAX < 255 ? SET_MAX : 255);
 	unsigned char *cs = (unsigned char *)object(lc + 1);
 	cs[lc] = 0;
 	kelo_absent = nondet_bool();
 	/* Unformatted, as clang-format would split ==>. */
 	/* clang-format off */
-	__CPROVER_assume(__CPROVER_forall { unsigned i; (i < SET_MAX) ==> (i >= lc || cs[i] != 0) });
+	__CPROVER_assume(__CPROVER_forall { unsigned i; (i < 256) ==> (i >= lc || cs[i] != 0) });
 	if (kelo_absent)
-		__CPROVER_assume(__CPROVER_forall { unsigned i; (i < SET_MAX) ==> (i >= lc || cs[i] != kelo_v) });
+		__CPROVER_assume(__CPROVER_forall { unsigned i; (i < 256) ==> (i >= lc || cs[i] != kelo_v) });
 	/* clang-format on */
 	const char *charset = (const char *)cs;
 #else
@@ -306,10 +307,11 @@ int main(void)
 	for (unsigned v = 1; v < 256; v++)
 		set[v - 1] = (unsigned char)v;
 	set[255] = 0;
-	unsigned ls = 1 + length(S_MAX - 1);
+	unsigned ls = length(S_MAX);
 	char *s = string(ls);
-	__CPROVER_assert(kelons_strpbrk(s, (const char *)set) == s,
-	                 "full set: the first byte of s");
+	__CPROVER_assert(kelons_strpbrk(s, (const char *)set) ==
+	                     (ls != 0 ? s : 0),
+	                 "full set: the first byte of s, null for an empty s");
 #elif CASE == 3
 	/* Every non-zero value, in any order, some of them again. */
 	unsigned lc = 255 + length(SET_MAX);
@@ -319,10 +321,10 @@ int main(void)
 		seen[((unsigned char *)charset)[i]] = 1;
 	for (unsigned v = 1; v < 256; v++)
 		__CPROVER_assume(seen[v]);
-	unsigned ls = 1 + length(S_MAX - 1);
+	unsigned ls = length(S_MAX);
 	char *s = string(ls);
-	__CPROVER_assert(kelons_strpbrk(s, charset) == s,
-	                 "full set: the first byte of s");
+	__CPROVER_assert(kelons_strpbrk(s, charset) == (ls != 0 ? s : 0),
+	                 "full set: the first byte of s, null for an empty s");
 #endif
 	return 0;
 }
