@@ -37,9 +37,10 @@ wall=${wall:-$((limit * 3))}
 what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
 by="the scan's contract"
 [ "$contracts" = both ] && by="both loops' contracts"
-# Cases 5 and 6 replace loops by their contracts.
-by_contracts=false
+# Cases 5 and 6 replace loops by their contracts; 3 and 4 are the full set.
+by_contracts=false full_set=false
 case $case in
+3 | 4) full_set=true ;;
 5) by_contracts=true what="$arch, s of any length, set <= $set, by $by${plant:+, plant $plant}" ;;
 6) by_contracts=true what="$arch, s of any length and null results for s <= $s, set <= $set, by $by${plant:+, plant $plant}" ;;
 esac
@@ -91,7 +92,7 @@ if [ -n "$plant" ]; then
 	contracted=$(sed -n "s/^# $plant (contracts): //p" "$src/tests/proof/plants")
 	! $by_contracts || expect=${contracted:-$expect}
 	full=$(sed -n "s/^# $plant (full set): //p" "$src/tests/proof/plants")
-	[ "$case" != 3 ] && [ "$case" != 4 ] || expect=${full:-$expect}
+	! $full_set || expect=${full:-$expect}
 fi
 [ "$reach" = 0 ] || expect=reach
 defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
@@ -104,7 +105,7 @@ checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointe
 # properties that hold would cost the quarter of an hour the proof does.
 stop=false
 [ "$reach" = 0 ] || stop=true
-[ -z "$plant" ] || { [ "$case" != 3 ] && [ "$case" != 4 ]; } || stop=true
+[ -z "$plant" ] || ! $full_set || stop=true
 ! $stop || checks="--stop-on-fail $checks"
 checker=$("${run[@]}" cbmc --version 2>&1 | head -n 1)
 smt=$("${run[@]}" z3 --version 2>&1 | head -n 1)
@@ -175,7 +176,7 @@ else
 	# of the set's loop it gave no verdict in 40 minutes, where CBMC's own
 	# SAT solver takes some 16.
 	backend=--z3 solver="cbmc, z3"
-	[ "$case" != 3 ] && [ "$case" != 4 ] || backend="" solver="cbmc, SAT"
+	! $full_set || backend="" solver="cbmc, SAT"
 	(cd "$tmp" && budget "${run[@]}" sh -c "cd '$tmp' && exec cbmc --cpp11 $backend --arch $model -I sys \
 		$defines $checks tests/proof/strpbrk_proof.c unit.cpp") >"$tmp/log" 2>&1
 	status=$?

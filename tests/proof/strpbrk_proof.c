@@ -186,9 +186,9 @@ int main(void)
 	/*
 	 * Case 5: s is an object as large as CBMC allows one, ending in a NUL,
 	 * its other bytes any at all, NULs too: the scan is proven for each.
-	 * Case 6: s is a string of at most S_MAX bytes, none of them a NUL by
-	 * a quantifier over S_MAX places, which CBMC expands; null results
-	 * are proven too.
+	 * Case 6: that, or, as CBMC chooses, a string of at most S_MAX bytes,
+	 * none of them a NUL by a quantifier over S_MAX places, which CBMC
+	 * expands; for that string null results are proven too.
 	 */
 	__SIZE_TYPE__ n = nondet_size();
 	__CPROVER_assume(n < __CPROVER_max_malloc_size);
