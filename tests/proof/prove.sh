@@ -19,7 +19,10 @@
 #   the 146 s of the dearest run, powerpc s <= 4 set <= 8, measured with
 #   every core busy), wall (a backstop against a hang, in seconds, default
 #   three times limit),
-#   trace=FILE (where a failing run leaves CBMC's log and counterexample).
+#   trace=FILE (where a failing run leaves CBMC's log and counterexample),
+#   rounds=N (a plant's run: the set's loop unwound N times, with no
+#   unwinding assertion, as a counterexample within N rounds is one all the
+#   same).
 # Each verdict reached is recorded under KELO_PROOF_RECORDS (default the
 # kernel cache's proofs/), keyed by every input, the checker's and the
 # solver's versions among them, and a recorded verdict is given again, and
@@ -31,10 +34,10 @@ set -u
 src=$1
 shift
 args="$*"
-arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan
+arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan rounds=""
 for arg; do declare -- "$arg"; done
 wall=${wall:-$((limit * 3))}
-what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}"
+what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}${rounds:+, the set's loop to $rounds rounds}"
 by="the scan's contract"
 [ "$contracts" = both ] && by="both loops' contracts"
 # Cases 5 and 6 replace loops by their contracts; 3 and 4 are the full set.
@@ -97,7 +100,9 @@ fi
 [ "$reach" = 0 ] || expect=reach
 defines="-DCASE=$case -DS_MAX=$s -DSET_MAX=$set -DREACH=$reach -DLINE_S=$(line s) -DLINE_CHARSET=$(line charset)"
 [ "$contracts" = both ] && defines+=" -DSET_BY_CONTRACT=1"
-checks="--unwind $unwind --unwinding-assertions --signed-overflow-check --pointer-overflow-check \
+unwound="--unwinding-assertions"
+[ -z "$rounds" ] || unwound="--unwindset kelons_strpbrk.0:$rounds --no-unwinding-assertions"
+checks="--unwind $unwind $unwound --signed-overflow-check --pointer-overflow-check \
 	--conversion-check --undefined-shift-check ${trace:+--trace --trace-hex}"
 # A reach run stops at its first counterexample, which only the reach
 # assertion can give of a correct routine.
