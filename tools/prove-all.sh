@@ -75,6 +75,8 @@ while :; do
 	unset 'held[$done]'
 done | tee -a "$log"
 passed=$(grep -c -E '^(covered|ok): ' "$log")
-failed=$(grep -c '^FAILED: ' "$log")
-echo "prove: $passed passed, $failed failed, $(grep -c '^not reached: ' "$log") not reached"
+unreached=$(grep -c '^not reached: ' "$log")
+# A run that gave no verdict at all failed too.
+failed=$((${#runs[@]} - passed - unreached))
+echo "prove: $passed passed, $failed failed, $unreached not reached"
 [ "$failed" -eq 0 ]

@@ -37,7 +37,7 @@ args="$*"
 arch=x86_64 case=0 s=4 set=4 reach=0 plant="" limit=900 wall="" contracts=scan rounds=""
 for arg; do declare -- "$arg"; done
 wall=${wall:-$((limit * 3))}
-what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}${rounds:+, the set's loop to $rounds rounds}"
+what="$arch, s <= $s, set <= $set, case $case${plant:+, plant $plant}${rounds:+, set loop to $rounds rounds}"
 by="the scan's contract"
 [ "$contracts" = both ] && by="both loops' contracts"
 # Cases 5 and 6 replace loops by their contracts; 3 and 4 are the full set.
