@@ -21,8 +21,13 @@ runs=()
 models=$(bash tools/arches.sh --need CBMC CBMC_CHECK 2>&1 >/dev/null | grep -v ' CBMC_CHECK$')
 [ -z "$models" ] || { echo "prove: $models"; exit 1; }
 checked=$(bash tools/arches.sh CBMC_CHECK | awk '$2 == 1 {print $1}')
+# The full set with s up to 1, in x86_64's model up to 2: there, CBMC's
+# SAT solver took 966 s for that and gave no verdict in 1,800 s for up to
+# 1 (its search, more than the size, decides the time).
 for m in $checked; do
-	runs+=("8 arch=$m case=4 s=1 set=0" "1 arch=$m s=2 set=16")
+	fs=1
+	[ "$m" != x86_64 ] || fs=2
+	runs+=("8 arch=$m case=4 s=$fs set=0" "1 arch=$m s=2 set=16")
 done
 # The faults only a full set reaches, by the proof of the full set.
 for plant in $(sed -n 's/^# \([a-z0-9-]*\) (full set): .*/\1/p' tests/proof/plants); do
@@ -31,7 +36,7 @@ for plant in $(sed -n 's/^# \([a-z0-9-]*\) (full set): .*/\1/p' tests/proof/plan
 done
 for m in $(bash tools/arches.sh | cut -d' ' -f1); do
 	runs+=("1 arch=$m case=1" "1 arch=$m case=2" "1 arch=$m s=8 set=4" "1 arch=$m s=4 set=8"
-		"2 arch=$m case=6 s=2048 set=4")
+		"3 arch=$m case=6 s=2048 set=4")
 done
 # By the contracts, the plants make check runs within the bounds only, and
 # a long string with no match.
