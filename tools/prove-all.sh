@@ -41,9 +41,9 @@ done
 # By the contracts, the plants make check runs within the bounds only, and
 # a long string with no match.
 for plant in $(sed -n 's/^# \([a-z0-9-]*\): [^-].*/\1/p' tests/proof/plants); do
-	runs+=("1 case=5 set=3 plant=$plant")
+	runs+=("2 case=5 set=3 plant=$plant")
 done
-runs+=("2 case=5 set=3 reach=2")
+runs+=("3 case=5 set=3 reach=2")
 for m in $checked; do
 	runs+=("1 arch=$m s=16 set=4" "1 arch=$m s=2 set=12" "4 arch=$m case=6 s=4096 set=4"
 		"3 arch=$m case=5 set=8" "3 arch=$m case=6 s=4096 set=16 contracts=both")
