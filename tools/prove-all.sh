@@ -11,7 +11,7 @@ set -u
 export KELO_PROOF_REUSE=0
 deadline=$(($(date +%s) + ${PROVE_MINUTES:-30} * 60))
 # Each run is "GB ARGS": the memory it needs, CBMC's and its solver's peak
-# rounded up, and prove.sh's arguments. First the runs that take 20 to 25
+# rounded up, and prove.sh's arguments. First the runs that take 13 to 26
 # minutes of a core and decide when it all ends (the full sets, and the set
 # up to 16 unrolled), then the full set's plants, which need as much memory
 # as the full set; then every line's data model (cmake/arches.cmake's
